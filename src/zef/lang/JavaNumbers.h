@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace folivex::zef::lang {
+
+// Float and double values compared, hashed and printed the way the stored files and
+// record text forms expect: NaN equals NaN, -0.0 differs from 0.0, and the text form is
+// the shortest decimal that reads back to the same value, with at least one fractional
+// digit ("72.0"), switching to "1.0E7" notation outside [1e-3, 1e7).
+bool floatEquals(float a, float b);
+bool doubleEquals(double a, double b);
+std::int32_t floatHash(float value);
+std::int32_t doubleHash(double value);
+std::string floatToString(float value);
+std::string doubleToString(double value);
+
+}  // namespace folivex::zef::lang

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "zef/lang/JavaNumbers.h"
+
+namespace folivex::zef::lang {
+namespace {
+
+struct FloatTextCase {
+  float value;
+  const char* text;
+};
+
+class FloatTextTest : public ::testing::TestWithParam<FloatTextCase> {};
+
+TEST_P(FloatTextTest, PrintsLikeTheStoredFiles) { EXPECT_EQ(floatToString(GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Values, FloatTextTest,
+                         ::testing::Values(FloatTextCase{60.0f, "60.0"}, FloatTextCase{0.1f, "0.1"},
+                                           FloatTextCase{-3.5f, "-3.5"}, FloatTextCase{1.0e7f, "1.0E7"},
+                                           FloatTextCase{1.25e-4f, "1.25E-4"}, FloatTextCase{0.001f, "0.001"},
+                                           FloatTextCase{9999999.0f, "9999999.0"}, FloatTextCase{0.0f, "0.0"},
+                                           FloatTextCase{-0.0f, "-0.0"}, FloatTextCase{NAN, "NaN"},
+                                           FloatTextCase{INFINITY, "Infinity"}, FloatTextCase{123456.7f, "123456.7"}));
+
+TEST(DoubleTextTest, PrintsShortestRoundTrip) {
+  EXPECT_EQ(doubleToString(0.1), "0.1");
+  EXPECT_EQ(doubleToString(1.0e7), "1.0E7");
+  EXPECT_EQ(doubleToString(612.0), "612.0");
+  EXPECT_EQ(doubleToString(std::numeric_limits<double>::quiet_NaN()), "NaN");
+}
+
+TEST(FloatEqualityTest, NaNIsOneValueAndZerosDiffer) {
+  EXPECT_TRUE(floatEquals(NAN, -NAN));
+  EXPECT_FALSE(floatEquals(0.0f, -0.0f));
+  EXPECT_EQ(floatHash(std::nanf("3")), 0x7fc00000);
+  EXPECT_TRUE(doubleEquals(NAN, std::nan("1")));
+  EXPECT_FALSE(doubleEquals(0.0, -0.0));
+}
+
+}  // namespace
+}  // namespace folivex::zef::lang
