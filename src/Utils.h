@@ -9,6 +9,8 @@
 #include <string>
 
 #include "OperatingSystem.h"
+#include "geom/Rect.h"
+#include "geom/Size.h"
 
 namespace folivex {
 
@@ -19,6 +21,10 @@ class Utils {
   // --- project and configuration files, PDF identity hash (UtilsFiles.cpp) ---
 
   // --- page geometry and page analysis (UtilsPages.cpp) ---
+
+  // rect turned clockwise by angle (reduced modulo 360) inside the unturned area size;
+  // std::invalid_argument("Rotation must a multiple of 90!") for any other angle.
+  static geom::Rect rotate(const geom::Rect& rect, const geom::Size& size, int angle);
 
   // --- installation folders (UtilsInstallation.cpp) ---
 
