@@ -1,0 +1,17 @@
+#include "engine/epub/EpubBook.h"
+
+#include <stdexcept>
+
+namespace folivex::engine::epub {
+
+EpubBook::EpubBook(std::optional<std::string> title, std::optional<std::string> author)
+    : title_(std::move(title)), author_(std::move(author)) {}
+
+void EpubBook::addPage(const std::filesystem::path& image) {
+  if (image.empty()) throw std::invalid_argument("image is marked non-null but is null");
+  pages_.push_back(image);
+}
+
+void EpubBook::addTocEntry(const TocEntry& entry) { tocEntries_.push_back(entry); }
+
+}  // namespace folivex::engine::epub
