@@ -19,6 +19,8 @@ struct PointCase {
   bool included;
 };
 
+void PrintTo(const PointCase& c, std::ostream* out) { *out << c.point; }
+
 class RectIncludesPointTest : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(RectIncludesPointTest, EveryEdgeBelongsToTheRectangle) {
@@ -35,6 +37,8 @@ struct RectPairCase {
   bool included;
   bool intersects;
 };
+
+void PrintTo(const RectPairCase& c, std::ostream* out) { *out << c.other; }
 
 class RectPairTest : public ::testing::TestWithParam<RectPairCase> {};
 

@@ -13,6 +13,8 @@ struct FloatTextCase {
   const char* text;
 };
 
+void PrintTo(const FloatTextCase& c, std::ostream* out) { *out << c.text; }
+
 class FloatTextTest : public ::testing::TestWithParam<FloatTextCase> {};
 
 TEST_P(FloatTextTest, PrintsLikeTheStoredFiles) { EXPECT_EQ(floatToString(GetParam().value), GetParam().text); }
