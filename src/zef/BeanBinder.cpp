@@ -9,6 +9,8 @@
 #include <functional>
 #include <iostream>
 #include <typeinfo>
+#include <type_traits>
+#include <variant>
 
 #include "zef/ClassNames.h"
 #include "zef/Logging.h"
@@ -178,6 +180,109 @@ class SelectionBinding : public QObject {
   QPointer<QComboBox> combo_;
   QPointer<BeanPropertyAdapter> adapter_;
 };
+
+QVariant toVariant(const lang::PropertyValue& value) {
+  return std::visit(
+      [](const auto& v) -> QVariant {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return QVariant();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return QString::fromStdString(v);
+        } else if constexpr (std::is_same_v<T, lang::Decimal> || std::is_same_v<T, lang::EnumValue>) {
+          return QVariant::fromValue(v);
+        } else {
+          return QVariant(v);
+        }
+      },
+      value);
+}
+
+lang::PropertyValue fromVariant(const QVariant& value, const lang::BeanProperty& property) {
+  using lang::PropertyType;
+  if (!value.isValid()) {
+    if (property.nullable()) return std::monostate();
+    switch (property.type()) {
+      case PropertyType::BOOLEAN:
+        return false;
+      case PropertyType::INT:
+        return std::int32_t{0};
+      case PropertyType::FLOAT:
+        return 0.0f;
+      case PropertyType::DOUBLE:
+        return 0.0;
+      case PropertyType::STRING:
+        return std::string();
+      default:
+        return std::monostate();
+    }
+  }
+  const auto mismatch = [&] {
+    return lang::PropertyTypeError("A " + std::string(value.metaType().name()) + " value does not fit property '" +
+                                   property.name() + "'");
+  };
+  switch (property.type()) {
+    case PropertyType::BOOLEAN:
+      return value.toBool();
+    case PropertyType::INT: {
+      bool ok = false;
+      const int number = value.toInt(&ok);
+      if (!ok) throw mismatch();
+      return std::int32_t{number};
+    }
+    case PropertyType::FLOAT: {
+      bool ok = false;
+      const float number = value.toFloat(&ok);
+      if (!ok) throw mismatch();
+      return number;
+    }
+    case PropertyType::DOUBLE: {
+      bool ok = false;
+      const double number = value.toDouble(&ok);
+      if (!ok) throw mismatch();
+      return number;
+    }
+    case PropertyType::STRING:
+      return value.toString().toStdString();
+    case PropertyType::DECIMAL:
+      if (value.metaType() == QMetaType::fromType<lang::Decimal>()) {
+        return value.value<lang::Decimal>();
+      }
+      if (value.metaType() == QMetaType::fromType<QString>()) return lang::Decimal::parse(value.toString().toStdString());
+      throw mismatch();
+    case PropertyType::ENUM:
+      if (value.metaType() == QMetaType::fromType<lang::EnumValue>()) return value.value<lang::EnumValue>();
+      throw mismatch();
+  }
+  throw mismatch();
+}
+
+std::unique_ptr<BeanPropertyAdapter> beanPropertyAdapter(lang::Bean& bean, const QString& name) {
+  const std::string key = name.toStdString();
+  const lang::BeanProperty* property = bean.beanInfo().find(key);
+  const QString type = QString::fromStdString(bean.beanInfo().typeName());
+  if (property == nullptr) throw NoSuchPropertyException(type, name);
+  return std::make_unique<BeanPropertyAdapter>(
+      type, name, [&bean, property] { return toVariant(property->get(bean)); },
+      [&bean, property](const QVariant& value) { property->set(bean, fromVariant(value, *property)); });
+}
+
+void addEnumItems(QComboBox* combo, const lang::EnumInfo& info, const std::vector<int>& ordinals) {
+  const auto add = [&](int ordinal) {
+    const lang::EnumValue value{&info, ordinal};
+    combo->addItem(QString::fromStdString(value.title()), QVariant::fromValue(value));
+  };
+  if (ordinals.empty()) {
+    for (std::size_t i = 0; i < info.size(); ++i) add(static_cast<int>(i));
+  } else {
+    for (int ordinal : ordinals) add(ordinal);
+  }
+}
+
+BeanBinder::BeanBinder(lang::Bean* bean) {
+  ObjectUtils::requireNonNull(bean, "bean");
+  lookup_ = [bean](const QString& name) { return beanPropertyAdapter(*bean, name); };
+}
 
 BeanBinder::BeanBinder(PropertyLookup lookup) : lookup_(std::move(lookup)) {}
 

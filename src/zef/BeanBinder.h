@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "zef/lang/BeanProperty.h"
 #include "zef/lang/ObjectUtils.h"
 
 class QAbstractButton;
@@ -62,12 +63,22 @@ class BeanPropertyAdapter : public QObject {
   Setter setter_;
 };
 
-// How a record type exposes its properties by name: specialise with
-//   static QString typeName();
-//   static std::unique_ptr<BeanPropertyAdapter> property(Bean& bean, const QString& name);
-// where property throws NoSuchPropertyException for a name the record does not have.
-template <class Bean>
-struct BeanAccess;
+// Record values as Qt values: null is an invalid QVariant; truth values, integers, floats and
+// doubles are themselves; texts are QString; decimals and enumeration constants travel as
+// lang::Decimal and lang::EnumValue (combo box items carry EnumValue as their data).
+QVariant toVariant(const lang::PropertyValue& value);
+// The value of a property of the given type; an invalid QVariant becomes null where the
+// property takes null, otherwise its type's zero value. Throws lang::PropertyTypeError for a
+// value that does not fit.
+lang::PropertyValue fromVariant(const QVariant& value, const lang::BeanProperty& property);
+
+// The adapter of one named property of a model record; NoSuchPropertyException when the
+// record has no such property.
+std::unique_ptr<BeanPropertyAdapter> beanPropertyAdapter(lang::Bean& bean, const QString& name);
+
+// Fills a combo box with the constants of an enumeration (all of them, or the given
+// ordinals in the given order), shown by title, with their EnumValue as item data.
+void addEnumItems(QComboBox* combo, const lang::EnumInfo& info, const std::vector<int>& ordinals = {});
 
 // One form property: a Qt property of a control that has a notify signal ("text" of a
 // QLineEdit, "checked" of a check box, "value" of a spin box).
@@ -145,8 +156,7 @@ class BeanBinder {
   using PropertyLookup = std::function<std::unique_ptr<BeanPropertyAdapter>(const QString& name)>;
 
   // bean is required ("bean is marked non-null but is null") and must outlive the binder.
-  template <class Bean>
-  explicit BeanBinder(Bean* bean) : lookup_(lookupOf(bean)) {}
+  explicit BeanBinder(lang::Bean* bean);
   // Over any record whose properties lookup finds by name.
   explicit BeanBinder(PropertyLookup lookup);
   ~BeanBinder();
@@ -177,11 +187,6 @@ class BeanBinder {
     std::unique_ptr<QObject> link;
   };
 
-  template <class Bean>
-  static PropertyLookup lookupOf(Bean* bean) {
-    lang::ObjectUtils::requireNonNull(bean, "bean");
-    return [bean](const QString& name) { return BeanAccess<Bean>::property(*bean, name); };
-  }
   std::unique_ptr<BeanPropertyAdapter> adapter(const QString& name);
   void bindTwoWay(QObject* owner, const char* qtProperty, const QString& name, TypeConverter toRecord,
                   TypeConverter toForm);
@@ -191,3 +196,6 @@ class BeanBinder {
 };
 
 }  // namespace folivex::zef
+
+Q_DECLARE_METATYPE(folivex::zef::lang::Decimal)
+Q_DECLARE_METATYPE(folivex::zef::lang::EnumValue)

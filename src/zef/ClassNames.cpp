@@ -1,5 +1,6 @@
 #include "zef/ClassNames.h"
 
+#include <QStringList>
 #include <cxxabi.h>
 
 #include <cstdlib>
