@@ -66,6 +66,15 @@ class Utils {
   // std::invalid_argument("Rotation must a multiple of 90!") for any other angle.
   static geom::Rect rotate(const geom::Rect& rect, const geom::Size& size, int angle);
 
+  // The text runs, images and (with includePaths) painted paths of a page, in content order,
+  // each with its kind and its bounds in crop space at the layout rotation. With a limit (crop
+  // space) only items whose bounds strictly intersect it are kept, with their unclipped bounds.
+  // Content of form objects and inline images count; clipping paths and shadings paint nothing
+  // and are not reported; invisible text (scanned pages' text layers) counts.
+  static std::vector<PageItem> getPageItemsBounds(const pdf::PdfDocument& pdfDocument, int pageNumber,
+                                                  geom::Rotation pageRotation, bool includePaths,
+                                                  const std::optional<geom::Rect>& boundsLimit);
+
   // --- installation folders (UtilsInstallation.cpp) ---
 
   // Name of the environment variable that overrides the installation's home folder: "FOLIVEX_HOME".

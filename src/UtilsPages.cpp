@@ -1,6 +1,7 @@
 #include "Utils.h"
 
 #include "engine/CropSpace.h"
+#include "engine/PageItemsListener.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfPage.h"
 #include "zef/lang/ObjectUtils.h"
@@ -58,6 +59,16 @@ geom::Size Utils::getFullPageSize(const pdf::PdfDocument& pdfDocument, int pageN
 
 geom::Rect Utils::rotate(const geom::Rect& rect, const geom::Size& size, int angle) {
   return engine::CropSpace::rotate(rect, size, angle);
+}
+
+std::vector<Utils::PageItem> Utils::getPageItemsBounds(const pdf::PdfDocument& pdfDocument, int pageNumber,
+                                                       geom::Rotation pageRotation, bool includePaths,
+                                                       const std::optional<geom::Rect>& boundsLimit) {
+  const pdf::PdfPage page = checkedPage(requireDocument(pdfDocument), pageNumber);
+  engine::PageItemsListener listener(
+      engine::CropSpace(page.mediaBox(), page.cropBox(), page.rotation(), pageRotation), includePaths, boundsLimit);
+  page.processContent(listener);
+  return listener.takePageItems();
 }
 
 }  // namespace folivex
