@@ -48,6 +48,11 @@ pdf_document* openStream(fz_context* ctx, fz_stream* stream, const char* what) {
     failed = true;
   }
   if (failed) detail::throwCaught(ctx, what, true);
+  // MuPDF has already tried the empty password; a document that still needs one cannot be read.
+  if (pdf_needs_password(ctx, doc)) {
+    pdf_drop_document(ctx, doc);
+    throw PdfIOException(std::string(what) + ": the document is password protected");
+  }
   return doc;
 }
 
