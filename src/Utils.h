@@ -85,6 +85,12 @@ class Utils {
   static bool autoFrame(const pdf::PdfDocument& pdfDocument, const data::CropSettings& cropSettings,
                         data::ProjectData& projectData, int pageNumber);
 
+  // The document's outline as entries in outline order; empty without outline. An entry has a
+  // page and a position (PDF user space of that page; convert with getCropPosition) when its
+  // destination, explicit or named (looked up in the document's named destinations), leads to a
+  // page of the document.
+  static std::vector<TocEntry> getTableOfContents(const pdf::PdfDocument& pdfDocument);
+
   // --- installation folders (UtilsInstallation.cpp) ---
 
   // Name of the environment variable that overrides the installation's home folder: "FOLIVEX_HOME".

@@ -5,7 +5,9 @@
 #include "engine/AutoFraming.h"
 #include "engine/CropSpace.h"
 #include "engine/PageItemsListener.h"
+#include "engine/TableOfContents.h"
 #include "pdf/PdfDocument.h"
+#include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfPage.h"
 #include "zef/lang/ObjectUtils.h"
 
@@ -125,6 +127,13 @@ bool Utils::autoFrame(const pdf::PdfDocument& pdfDocument, const data::CropSetti
     target.push_back(std::make_shared<data::FrameData>(b.left(), b.top(), b.width(), b.height(), proposed.split));
   }
   return true;
+}
+
+std::vector<TocEntry> Utils::getTableOfContents(const pdf::PdfDocument& pdfDocument) {
+  requireDocument(pdfDocument);
+  const std::optional<std::vector<pdf::PdfOutlineItem>> outline = pdfDocument.outline();
+  if (!outline) return {};
+  return engine::TableOfContents::entries(*outline, pdfDocument.namedDestinations());
 }
 
 }  // namespace folivex

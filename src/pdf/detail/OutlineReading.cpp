@@ -15,8 +15,16 @@ std::optional<int> pageNumberOf(fz_context* ctx, pdf_document* doc, pdf_obj* pag
     return std::nullopt;
   }
   int index = -1;
-  guarded(ctx, "Cannot find the page of a destination", [&] { index = pdf_lookup_page_number(ctx, doc, page); });
-  if (index < 0) return std::nullopt;
+  bool inDocument = false;
+  guarded(ctx, "Cannot find the page of a destination", [&] {
+    index = pdf_lookup_page_number(ctx, doc, page);
+    // A page dictionary outside the page tree still gets a number from the lookup: it counts
+    // only when the page tree holds that very object at that place.
+    if (index >= 0 && index < pdf_count_pages(ctx, doc)) {
+      inDocument = pdf_resolve_indirect(ctx, pdf_lookup_page_obj(ctx, doc, index)) == pdf_resolve_indirect(ctx, page);
+    }
+  });
+  if (!inDocument) return std::nullopt;
   return index + 1;
 }
 
