@@ -75,6 +75,22 @@ class Utils {
                                                   geom::Rotation pageRotation, bool includePaths,
                                                   const std::optional<geom::Rect>& boundsLimit);
 
+  // Replaces the crop frames of the layout that applies to the page (frames[1..]; frames[0], the
+  // bounds frame, stays) by frames made from the page's content inside the automatic-framing
+  // bounds, merged by the layout's lines per page and merging level, widened by the reader's
+  // margin, clipped to the crop page, split when much taller than the screen. Every page that
+  // shares the layout shows the new frames. Returns false, changing nothing, when no item lies
+  // inside the bounds. Bounds that are missing where they are needed (a damaged project file)
+  // fail with data::NoValuePresentError before anything changes.
+  static bool autoFrame(const pdf::PdfDocument& pdfDocument, const data::CropSettings& cropSettings,
+                        data::ProjectData& projectData, int pageNumber);
+
+  // The document's outline as entries in outline order; empty without outline. An entry has a
+  // page and a position (PDF user space of that page; convert with getCropPosition) when its
+  // destination, explicit or named (looked up in the document's named destinations), leads to a
+  // page of the document.
+  static std::vector<TocEntry> getTableOfContents(const pdf::PdfDocument& pdfDocument);
+
   // --- installation folders (UtilsInstallation.cpp) ---
 
   // Name of the environment variable that overrides the installation's home folder: "FOLIVEX_HOME".

@@ -181,7 +181,9 @@ TEST_P(PdfImageEventTest, MatrixIsThePdfImageMatrix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, PdfImageEventTest,
-    ::testing::Values(ImageCase{"plain", "q 100 0 0 50 72 600 cm /Im1 Do Q", {}, {100, 0, 0, 50, 72, 600}},
+    ::testing::Values(ImageCase{"plain", PdfFixtureWriter::draw("Im1", 100, 0, 0, 50, 72, 600), {}, {100, 0, 0, 50, 72, 600}},
+                      ImageCase{"inlineMirrored", PdfFixtureWriter::inlineImage(-20, 0, 0, 20, 25, 5), {},
+                                {-20, 0, 0, 20, 25, 5}},
                       ImageCase{"mirrored", "q -100 0 0 50 172 600 cm /Im1 Do Q", {}, {-100, 0, 0, 50, 172, 600}},
                       ImageCase{"upsideDown", "q 100 0 0 -50 72 650 cm /Im1 Do Q", {}, {100, 0, 0, -50, 72, 650}},
                       ImageCase{"turned", "q 0 100 -50 0 300 200 cm /Im1 Do Q", {}, {0, 100, -50, 0, 300, 200}},
