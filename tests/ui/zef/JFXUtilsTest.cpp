@@ -67,6 +67,8 @@ struct DialogCase {
   bool closeRefused;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.label; }
+
 std::string text(std::optional<bool> value) { return value ? (*value ? "true" : "false") : "empty"; }
 
 class StandardDialogTest : public ::testing::TestWithParam<DialogCase> {};

@@ -35,6 +35,8 @@ struct ProgressCase {
   double progress;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.label; }
+
 class ProgressTest : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(ProgressTest, MessageAndBarFollowTheReportedPair) {

@@ -109,6 +109,8 @@ struct CancelCase {
   std::function<void(TaskProgressDialog&)> cancel;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
+
 class TaskProgressCancelTest : public TaskProgressDialogTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(TaskProgressCancelTest, CancelGivesEmptyAtOnceAndTheJobSeesIt) {
