@@ -120,7 +120,14 @@ class TaskExecutionControl::Shared : public ExecutionControl {
     updateProgress(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
   }
 
-  bool isCancelled() override { return cancelled.load() || Interruption::interrupted(); }
+  bool isCancelled() override {
+    if (cancelled.load()) return true;
+    if (!Interruption::interrupted()) return false;
+    // Remembered for the end of the run: an interrupted job has been asked to stop, even
+    // though a second check no longer sees the (cleared) flag.
+    interruptSeen = true;
+    return true;
+  }
 
   // The executor's runnable.
   void run() {
@@ -143,7 +150,19 @@ class TaskExecutionControl::Shared : public ExecutionControl {
     } catch (...) {
       failure = std::current_exception();
     }
-    const bool dropped = !failure && isCancelled();
+    // Stopped without a cancel of the task, by an interrupt (the executor is shutting down):
+    // whatever the job returned or threw as its cancellation is dropped, and the task ends as
+    // cancelled rather than as a success or a failure.
+    bool interrupted = isCancelled() || interruptSeen.load();
+    if (failure && interrupted) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const CancellationException&) {
+        failure = nullptr;
+      } catch (...) {
+      }
+    }
+    const bool dropped = !failure && interrupted;
     {
       std::lock_guard lock(mutex);
       runnerFlag = nullptr;
@@ -153,8 +172,6 @@ class TaskExecutionControl::Shared : public ExecutionControl {
           error = failure;
           post([failure](TaskExecutionControl* target) { target->finish(WorkerState::FAILED, {}, failure); });
         } else if (dropped) {
-          // Interrupted without a cancel of the task (the executor is shutting down): the
-          // result is dropped, and the task ends as cancelled rather than running forever.
           outcome = Outcome::CANCELLED;
           cancelled = true;
           post([](TaskExecutionControl* target) { target->finish(WorkerState::CANCELLED, {}, nullptr); });
@@ -240,6 +257,7 @@ class TaskExecutionControl::Shared : public ExecutionControl {
   std::any value;
   std::exception_ptr error;
   std::atomic<bool> cancelled{false};
+  std::atomic<bool> interruptSeen{false};
   std::atomic<bool>* runnerFlag = nullptr;
   std::optional<std::string> pendingActivity;
   std::optional<std::pair<double, double>> pendingProgress;

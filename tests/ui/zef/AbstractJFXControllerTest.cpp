@@ -61,6 +61,8 @@ struct NamingCase {
   const char* path;
 };
 
+void PrintTo(const NamingCase& c, std::ostream* out) { *out << c.label; }
+
 class NamingRuleTest : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(NamingRuleTest, ViewNameAndPathFollowTheControllerClass) {
@@ -113,6 +115,8 @@ struct CloseCase {
   std::function<void(SampleController&, QWidget* dialog)> closeIt;
   ButtonType expected;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.label; }
 
 class CloseResultTest : public ::testing::TestWithParam<CloseCase> {};
 
