@@ -4,18 +4,22 @@
 // page analysis, and the installation lookup. Each group is implemented in a source
 // file of its own (UtilsFiles.cpp, UtilsPages.cpp, UtilsInstallation.cpp).
 
+#include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
-
 #include <utility>
 #include <vector>
 
 #include "OperatingSystem.h"
 #include "TocEntry.h"
+#include "data/FileError.h"
 #include "data/PageItemData.h"
 #include "engine/CropSpace.h"
 #include "geom/Position.h"
+#include "zef/lang/BeanProperty.h"
 #include "geom/Rect.h"
 #include "geom/Rotation.h"
 #include "geom/Size.h"
@@ -27,6 +31,7 @@ class PdfDocument;
 namespace folivex::data {
 class CropSettings;
 class ProjectData;
+class XStream;
 }  // namespace folivex::data
 
 namespace folivex {
@@ -36,6 +41,32 @@ class Utils {
   Utils() = delete;
 
   // --- project and configuration files, PDF identity hash (UtilsFiles.cpp) ---
+
+  // Writes data with the serializer (ProjectData::X_STREAM() or AppConfig::X_STREAM()) as
+  // gzip-compressed XML. The file is replaced only once the new contents are complete on
+  // disk (sibling temporary file, flushed, renamed over it): on any failure the previous
+  // file stays as it was. data::FileError(IO) names the file on failure; a missing data
+  // fails with "data is marked non-null but is null", an empty path with "file ...".
+  static void writeZipped(const data::XStream& xStream, const std::shared_ptr<const zef::lang::Bean>& data,
+                          const std::filesystem::path& file);
+  // The record stored in the file. data::FileError: IO for a missing, unreadable or
+  // non-gzip file, DAMAGED for broken compressed data, a bomb, or a document that does not
+  // read. Never returns a partial record.
+  static std::shared_ptr<zef::lang::Bean> readZipped(const data::XStream& xStream, const std::filesystem::path& file);
+  // The same, failing as DAMAGED when the root record is not a T.
+  template <class T>
+  static std::shared_ptr<T> readZippedAs(const data::XStream& xStream, const std::filesystem::path& file) {
+    auto record = std::dynamic_pointer_cast<T>(readZipped(xStream, file));
+    if (!record) throw data::FileError(data::FileError::Kind::DAMAGED, file, "Unexpected root record");
+    return record;
+  }
+
+  // The PDF identity hash (MurmurHash3 x86 32-bit, seed 0, over every byte) as its
+  // 8-character text: the four bytes least significant first, lower-case hex.
+  static std::string getPdfHashCode(std::istream& source);
+  static std::string getPdfHashCode(const std::vector<unsigned char>& bytes);
+  // data::FileError(IO) when the file cannot be read.
+  static std::string getPdfHashCode(const std::filesystem::path& file);
 
   // --- page geometry and page analysis (UtilsPages.cpp) ---
   // Page numbers are 1-based and checked first: outside 1 .. page count throws
