@@ -2,13 +2,15 @@
 
 #include <stdexcept>
 
+#include "zef/lang/ObjectUtils.h"
+
 namespace folivex::engine::epub {
 
 EpubBook::EpubBook(std::optional<std::string> title, std::optional<std::string> author)
     : title_(std::move(title)), author_(std::move(author)) {}
 
 void EpubBook::addPage(const std::filesystem::path& image) {
-  if (image.empty()) throw std::invalid_argument("image is marked non-null but is null");
+  if (image.empty()) throw std::invalid_argument(zef::lang::ObjectUtils::nullMessage("image"));
   pages_.push_back(image);
 }
 

@@ -1,0 +1,294 @@
+#include "pdf/PdfDocument.h"
+
+#include "pdf/PdfException.h"
+#include "pdf/PdfFormXObject.h"
+#include "pdf/PdfIOException.h"
+#include "pdf/PdfPage.h"
+#include "pdf/detail/MupdfAccess.h"
+#include "pdf/detail/PdfText.h"
+
+namespace folivex::pdf {
+
+namespace detail {
+
+DocumentState::~DocumentState() {
+  fz_context* c = ctx();
+  for (auto& entry : graftMaps) pdf_drop_graft_map(c, entry.second);
+  pdf_drop_document(c, doc);
+}
+
+fz_context* contextOf(const PdfDocument& document) { return document.state()->ctx(); }
+pdf_document* documentOf(const PdfDocument& document) { return document.state()->doc; }
+const std::shared_ptr<DocumentState>& stateOf(const PdfDocument& document) { return document.state(); }
+
+}  // namespace detail
+
+namespace {
+
+using detail::guarded;
+
+// Opens and checks the page tree at once, so that a file that is no PDF at all fails here and not
+// at the first page. Takes ownership of stream.
+pdf_document* openStream(fz_context* ctx, fz_stream* stream, const char* what) {
+  pdf_document* doc = nullptr;
+  bool failed = false;
+  fz_var(doc);
+  fz_try(ctx) {
+    doc = pdf_open_document_with_stream(ctx, stream);
+    pdf_count_pages(ctx, doc);
+  }
+  fz_always(ctx) { fz_drop_stream(ctx, stream); }
+  fz_catch(ctx) {
+    pdf_drop_document(ctx, doc);
+    doc = nullptr;
+    failed = true;
+  }
+  if (failed) detail::throwCaught(ctx, what, true);
+  return doc;
+}
+
+PdfDocument openBytes(const unsigned char* data, size_t size, const PdfSession& session) {
+  fz_context* ctx = detail::contextOf(session);
+  fz_stream* stream = nullptr;
+  guarded(
+      ctx, "Cannot read PDF bytes",
+      [&] {
+        fz_buffer* buffer = fz_new_buffer_from_copied_data(ctx, data, size);
+        fz_try(ctx) { stream = fz_open_buffer(ctx, buffer); }
+        fz_always(ctx) { fz_drop_buffer(ctx, buffer); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+      },
+      true);
+  pdf_document* doc = openStream(ctx, stream, "Cannot read PDF bytes");
+  return PdfDocument(std::make_shared<detail::DocumentState>(session.state(), doc));
+}
+
+pdf_obj* infoDictionary(fz_context* ctx, pdf_document* doc, bool create) {
+  pdf_obj* info = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));
+  if (pdf_is_dict(ctx, info) || !create) return pdf_is_dict(ctx, info) ? info : nullptr;
+  guarded(ctx, "Cannot create the document information", [&] {
+    pdf_obj* created = pdf_add_new_dict(ctx, doc, 4);
+    fz_try(ctx) { pdf_dict_put(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), created); }
+    fz_always(ctx) { pdf_drop_obj(ctx, created); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    info = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));
+  });
+  return info;
+}
+
+void setInfoEntry(const PdfDocument& document, pdf_obj* key, const std::string& text) {
+  fz_context* ctx = detail::contextOf(document);
+  pdf_document* doc = detail::documentOf(document);
+  pdf_obj* info = infoDictionary(ctx, doc, true);
+  const char* value = text.c_str();
+  guarded(ctx, "Cannot write the document information", [&] { pdf_dict_put_text_string(ctx, info, key, value); });
+}
+
+}  // namespace
+
+PdfDocument PdfDocument::open(const std::filesystem::path& path, const PdfSession& session) {
+  fz_context* ctx = detail::contextOf(session);
+  std::string name = path.string();
+  const char* file = name.c_str();
+  std::string what = "Cannot read PDF file " + name;
+  const char* whatText = what.c_str();
+  fz_stream* stream = nullptr;
+  guarded(ctx, whatText, [&] { stream = fz_open_file(ctx, file); }, true);
+  pdf_document* doc = openStream(ctx, stream, whatText);
+  return PdfDocument(std::make_shared<detail::DocumentState>(session.state(), doc));
+}
+
+PdfDocument PdfDocument::open(const std::vector<unsigned char>& bytes, const PdfSession& session) {
+  return openBytes(bytes.data(), bytes.size(), session);
+}
+
+PdfDocument PdfDocument::open(const std::string& bytes, const PdfSession& session) {
+  return openBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), session);
+}
+
+PdfDocument PdfDocument::create(const PdfSession& session) {
+  fz_context* ctx = detail::contextOf(session);
+  pdf_document* doc = nullptr;
+  guarded(ctx, "Cannot create a PDF document", [&] { doc = pdf_create_document(ctx); });
+  return PdfDocument(std::make_shared<detail::DocumentState>(session.state(), doc));
+}
+
+PdfSession PdfDocument::session() const { return PdfSession(state_->session); }
+
+int PdfDocument::pageCount() const {
+  fz_context* ctx = state_->ctx();
+  int count = 0;
+  guarded(ctx, "Cannot count the pages", [&] { count = pdf_count_pages(ctx, state_->doc); });
+  return count;
+}
+
+PdfPage PdfDocument::page(int pageNumber) const {
+  int count = pageCount();
+  if (pageNumber < 1 || pageNumber > count) {
+    throw PdfException("Page " + std::to_string(pageNumber) + " does not exist (the document has " +
+                       std::to_string(count) + " pages)");
+  }
+  fz_context* ctx = state_->ctx();
+  pdf_obj* object = nullptr;
+  int index = pageNumber - 1;
+  guarded(ctx, "Cannot read a page", [&] { object = pdf_lookup_page_obj(ctx, state_->doc, index); });
+  return PdfPage(state_, index, object);
+}
+
+PdfDocumentInfo PdfDocument::info() const {
+  fz_context* ctx = state_->ctx();
+  PdfDocumentInfo result;
+  pdf_obj* info = infoDictionary(ctx, state_->doc, false);
+  if (!info) return result;
+  result.title = detail::textEntry(ctx, info, PDF_NAME(Title));
+  result.author = detail::textEntry(ctx, info, PDF_NAME(Author));
+  result.creator = detail::textEntry(ctx, info, PDF_NAME(Creator));
+  return result;
+}
+
+void PdfDocument::setCreator(const std::string& text) { setInfoEntry(*this, PDF_NAME(Creator), text); }
+void PdfDocument::setAuthor(const std::string& text) { setInfoEntry(*this, PDF_NAME(Author), text); }
+void PdfDocument::setTitle(const std::string& text) { setInfoEntry(*this, PDF_NAME(Title), text); }
+
+void PdfDocument::save(const std::filesystem::path& path) {
+  fz_context* ctx = state_->ctx();
+  std::string name = path.string();
+  const char* file = name.c_str();
+  std::string what = "Cannot write PDF file " + name;
+  guarded(
+      ctx, what.c_str(),
+      [&] {
+        pdf_write_options options;
+        pdf_parse_write_options(ctx, &options, "garbage=4,compress,compress-fonts,compress-images");
+        pdf_save_document(ctx, state_->doc, file, &options);
+      },
+      true);
+}
+
+PdfPage PdfDocument::addPage(float width, float height) {
+  fz_context* ctx = state_->ctx();
+  pdf_document* doc = state_->doc;
+  pdf_obj* object = nullptr;
+  guarded(ctx, "Cannot add a page", [&] {
+    pdf_obj* resources = nullptr;
+    fz_buffer* contents = nullptr;
+    pdf_obj* created = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    fz_var(created);
+    fz_try(ctx) {
+      resources = pdf_new_dict(ctx, doc, 1);
+      contents = fz_new_buffer(ctx, 64);
+      created = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
+      pdf_insert_page(ctx, doc, -1, created);
+    }
+    fz_always(ctx) {
+      pdf_drop_obj(ctx, resources);
+      fz_drop_buffer(ctx, contents);
+    }
+    fz_catch(ctx) {
+      pdf_drop_obj(ctx, created);
+      fz_rethrow(ctx);
+    }
+    object = created;
+  });
+  PdfPage page(state_, pageCount() - 1, object);
+  pdf_drop_obj(ctx, object);
+  return page;
+}
+
+namespace {
+
+void appendStream(fz_context* ctx, fz_buffer* all, pdf_obj* stream) {
+  fz_buffer* piece = pdf_load_stream(ctx, stream);
+  fz_try(ctx) {
+    fz_append_buffer(ctx, all, piece);
+    fz_append_byte(ctx, all, '\n');
+  }
+  fz_always(ctx) { fz_drop_buffer(ctx, piece); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+// Appends the page's content streams to all; several streams are joined by line breaks, as the
+// PDF reads them.
+void appendPageContent(fz_context* ctx, fz_buffer* all, pdf_obj* page) {
+  pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+  if (pdf_is_stream(ctx, contents)) {
+    appendStream(ctx, all, contents);
+    return;
+  }
+  int n = pdf_array_len(ctx, contents);
+  for (int i = 0; i < n; ++i) {
+    pdf_obj* part = pdf_array_get(ctx, contents, i);
+    if (pdf_is_stream(ctx, part)) appendStream(ctx, all, part);
+  }
+}
+
+// Copies obj of another document into the target through map, or keeps it when both are one
+// document. Returns an owned reference.
+pdf_obj* copyInto(fz_context* ctx, pdf_graft_map* map, pdf_obj* obj) {
+  return map ? pdf_graft_mapped_object(ctx, map, obj) : pdf_keep_obj(ctx, obj);
+}
+
+}  // namespace
+
+PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
+  const auto& source = sourcePage.documentState();
+  if (source->session != state_->session) {
+    throw PdfException("A page can only be copied between documents of one session");
+  }
+  fz_context* ctx = state_->ctx();
+  pdf_graft_map* map = nullptr;
+  if (source != state_) {
+    for (auto& entry : state_->graftMaps) {
+      if (entry.first == source) map = entry.second;
+    }
+    if (!map) {
+      guarded(ctx, "Cannot copy a page", [&] { map = pdf_new_graft_map(ctx, state_->doc); });
+      state_->graftMaps.emplace_back(source, map);
+    }
+  }
+  pdf_obj* page = detail::pageObjectOf(sourcePage);
+  PdfRectangle crop = sourcePage.cropBox();
+  fz_rect bbox = fz_make_rect(crop.x, crop.y, crop.x + crop.width, crop.y + crop.height);
+  pdf_document* doc = state_->doc;
+  pdf_obj* form = nullptr;
+  guarded(ctx, "Cannot copy a page", [&] {
+    fz_buffer* content = nullptr;
+    pdf_obj* resources = nullptr;
+    pdf_obj* group = nullptr;
+    fz_var(content);
+    fz_var(resources);
+    fz_var(group);
+    fz_try(ctx) {
+      content = fz_new_buffer(ctx, 1024);
+      appendPageContent(ctx, content, page);
+      pdf_obj* sourceResources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
+      resources = sourceResources ? copyInto(ctx, map, sourceResources) : pdf_new_dict(ctx, doc, 1);
+      form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, content);
+      // A page's transparency group decides how its content blends; the form keeps it.
+      pdf_obj* sourceGroup = pdf_dict_get(ctx, page, PDF_NAME(Group));
+      if (sourceGroup) {
+        group = copyInto(ctx, map, sourceGroup);
+        pdf_dict_put(ctx, form, PDF_NAME(Group), group);
+      }
+    }
+    fz_always(ctx) {
+      fz_drop_buffer(ctx, content);
+      pdf_drop_obj(ctx, resources);
+      pdf_drop_obj(ctx, group);
+    }
+    fz_catch(ctx) {
+      pdf_drop_obj(ctx, form);
+      form = nullptr;
+      fz_rethrow(ctx);
+    }
+  });
+  PdfFormXObject result(state_, form);
+  pdf_drop_obj(ctx, form);
+  return result;
+}
+
+bool PdfDocument::wasRepaired() const { return pdf_was_repaired(state_->ctx(), state_->doc) != 0; }
+
+}  // namespace folivex::pdf
