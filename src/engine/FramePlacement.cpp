@@ -14,6 +14,26 @@ using geom::Size;
 
 Size displaySizeInPoints(float widthInches, float heightInches) { return {widthInches * 72.0f, heightInches * 72.0f}; }
 
+bool isTurned(data::CropData::FramesOrientation orientation, const Size& screen, const Rect& part) {
+  using Orientation = data::CropData::FramesOrientation;
+  const bool portraitScreen = isPortrait(screen.width(), screen.height());
+  switch (orientation) {
+    case Orientation::DEFAULT:
+      return false;
+    case Orientation::AUTO:
+      return portraitScreen != isPortrait(part.width(), part.height());
+    case Orientation::PORTRAIT:
+      return screen.height() < screen.width();
+    case Orientation::LANDSCAPE:
+      return portraitScreen;
+  }
+  return false;
+}
+
+int quarterTurn(data::CropSettings::Rotation direction) {
+  return direction == data::CropSettings::Rotation::CLOCKWISE ? 90 : 270;
+}
+
 PartPlacement placePart(const Rect& part, const Rect& cropBox, const Size& fullPage, int totalRotation, int turn,
                         const Size& screen, bool fit) {
   Rect r = part;

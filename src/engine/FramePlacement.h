@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/CropData.h"
+#include "data/CropSettings.h"
 #include "geom/Rect.h"
 #include "geom/Rotation.h"
 #include "geom/Size.h"
@@ -19,6 +21,12 @@ geom::Size displaySizeInPoints(float widthInches, float heightInches);
 
 // A part or a screen is portrait when it is strictly narrower than high; a square counts as landscape.
 inline bool isPortrait(float width, float height) { return width < height; }
+
+// Whether the orientation setting turns a part a quarter on a screen of the given size.
+bool isTurned(data::CropData::FramesOrientation orientation, const geom::Size& screen, const geom::Rect& part);
+
+// The quarter turn for the reader's rotation direction: 90 (clockwise) or 270 degrees.
+int quarterTurn(data::CropSettings::Rotation direction);
 
 // Where one part lands on its output page.
 struct PartPlacement {

@@ -51,6 +51,48 @@ TEST(FramePlacementTest, QuarterTurnKeepsTheTinyCosineOfTheMatrix) {
   EXPECT_EQ(p.matrix.f, static_cast<double>(p.pageSize.height()));
 }
 
+using Orientation = data::CropData::FramesOrientation;
+
+struct TurnCase {
+  Orientation orientation;
+  Size screen;
+  Rect part;
+  bool turned;
+};
+
+class OrientationTest : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(OrientationTest, OrientationSettingDecidesTheQuarterTurn) {
+  const TurnCase& c = GetParam();
+  EXPECT_EQ(isTurned(c.orientation, c.screen, c.part), c.turned) << static_cast<int>(c.orientation) << " " << c.part;
+}
+
+const Rect kLandscapePart(0, 0, 400, 300);
+const Rect kPortraitPart(0, 0, 300, 400);
+const Rect kSquarePart(0, 0, 300, 300);
+const Size kLandscapeScreen(400, 300);
+const Size kSquareScreen(300, 300);
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, OrientationTest,
+    ::testing::Values(TurnCase{Orientation::DEFAULT, kReader, kLandscapePart, false},
+                      TurnCase{Orientation::AUTO, kReader, kLandscapePart, true},
+                      TurnCase{Orientation::AUTO, kReader, kPortraitPart, false},
+                      TurnCase{Orientation::AUTO, kReader, kSquarePart, true},
+                      TurnCase{Orientation::AUTO, kLandscapeScreen, kPortraitPart, true},
+                      TurnCase{Orientation::AUTO, kSquareScreen, kSquarePart, false},
+                      TurnCase{Orientation::PORTRAIT, kReader, kLandscapePart, false},
+                      TurnCase{Orientation::PORTRAIT, kLandscapeScreen, kPortraitPart, true},
+                      TurnCase{Orientation::LANDSCAPE, kReader, kLandscapePart, true},
+                      TurnCase{Orientation::LANDSCAPE, kReader, kPortraitPart, true},
+                      TurnCase{Orientation::PORTRAIT, kSquareScreen, kPortraitPart, false},
+                      TurnCase{Orientation::LANDSCAPE, kSquareScreen, kPortraitPart, false}));
+
+TEST(FramePlacementTest, ReaderDirectionGivesTheAngle) {
+  EXPECT_EQ(quarterTurn(data::CropSettings::Rotation::CLOCKWISE), 90);
+  EXPECT_EQ(quarterTurn(data::CropSettings::Rotation::COUNTERCLOCKWISE), 270);
+}
+
 // Every corner of a part must land on the matching corner of the output page's box: the
 // matrix draws the unturned source page and the box cuts out the part, for every mix of the
 // page's own rotation, its layout rotation and the extra turn.

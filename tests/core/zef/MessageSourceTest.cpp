@@ -98,7 +98,9 @@ struct PatternCase {
   const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const PatternCase& c) { return out << '"' << c.pattern << '"'; }
+std::ostream& operator<<(std::ostream& out, const PatternCase& c) {
+  return out << '"' << c.pattern << "\" gives \"" << c.expected << '"';
+}
 
 class MessagePatternTest : public ::testing::TestWithParam<PatternCase> {};
 
