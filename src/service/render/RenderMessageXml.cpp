@@ -39,7 +39,11 @@ std::map<std::string, std::string> readMessage(std::string_view xml, std::string
   if (element.name() != root) {
     throw std::invalid_argument("Unexpected root element <" + std::string(element.name()) + ">");
   }
-  if (element.next_sibling(pugi::node_element) || element.previous_sibling(pugi::node_element)) {
+  int roots = 0;
+  for (const pugi::xml_node node : document.children()) {
+    roots += node.type() == pugi::node_element ? 1 : 0;
+  }
+  if (roots != 1) {
     throw std::invalid_argument("More than one root element");
   }
   std::map<std::string, std::string> values;
