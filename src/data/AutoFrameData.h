@@ -17,6 +17,7 @@ class AutoFrameData : public zef::lang::Bean {
   static constexpr double kDefaultFrameMergingLevel = 60.0;
 
   AutoFrameData() = default;
+  explicit AutoFrameData(ZeroFields) : linesPerPage_(0), frameMergingLevel_(0) {}
   AutoFrameData(std::int32_t linesPerPage, double frameMergingLevel)
       : linesPerPage_(linesPerPage), frameMergingLevel_(frameMergingLevel) {}
 

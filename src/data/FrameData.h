@@ -17,6 +17,7 @@ namespace folivex::data {
 class FrameData : public zef::lang::Bean {
  public:
   FrameData() = default;
+  explicit FrameData(ZeroFields) {}
   FrameData(float x, float y, float width, float height, std::optional<bool> split)
       : x_(x), y_(y), width_(width), height_(height), split_(split) {}
 

@@ -27,6 +27,7 @@ class PageData : public zef::lang::Bean {
 
   // R_0, no frames, default framing parameters.
   PageData() : autoFrameData_(std::make_shared<AutoFrameData>()) {}
+  explicit PageData(ZeroFields) {}
   PageData(geom::Rotation rotation, std::shared_ptr<AutoFrameData> autoFrameData)
       : rotation_(rotation), autoFrameData_(std::move(autoFrameData)) {}
 

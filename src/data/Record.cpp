@@ -1,14 +1,15 @@
 #include "data/Record.h"
 
+#include "zef/lang/ObjectUtils.h"
+
 namespace folivex::data {
 
 std::int32_t checkRange(std::int32_t value, std::int32_t lower, std::int32_t upper) {
-  if (value < lower || value > upper) throw std::invalid_argument("The validated expression is false");
-  return value;
+  return zef::lang::ObjectUtils::checkRange(value, lower, upper);
 }
 
 void checkArgument(bool condition) {
-  if (!condition) throw std::invalid_argument("The validated expression is false");
+  if (!condition) throw std::invalid_argument(zef::lang::ObjectUtils::VALIDATION_FAILED);
 }
 
 }  // namespace folivex::data

@@ -48,6 +48,13 @@ struct IsOptionalBox<Optional<T>> : std::true_type {
 };
 
 template <class T>
+struct IsOptionalPtr : std::false_type {};
+template <class T>
+struct IsOptionalPtr<std::shared_ptr<const Optional<T>>> : std::true_type {
+  using Inner = T;
+};
+
+template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};

@@ -1,7 +1,11 @@
 #include "pdf/PdfDocument.h"
 
 #include "pdf/PdfException.h"
+#include "pdf/PdfDestination.h"
 #include "pdf/PdfFormXObject.h"
+#include "pdf/PdfOutlineItem.h"
+#include "pdf/PdfOutlineNode.h"
+#include "pdf/detail/OutlineReading.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/PdfPage.h"
 #include "pdf/detail/MupdfAccess.h"
@@ -44,6 +48,11 @@ pdf_document* openStream(fz_context* ctx, fz_stream* stream, const char* what) {
     failed = true;
   }
   if (failed) detail::throwCaught(ctx, what, true);
+  // MuPDF has already tried the empty password; a document that still needs one cannot be read.
+  if (pdf_needs_password(ctx, doc)) {
+    pdf_drop_document(ctx, doc);
+    throw PdfIOException(std::string(what) + ": the document is password protected");
+  }
   return doc;
 }
 
@@ -287,6 +296,40 @@ PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
   PdfFormXObject result(state_, form);
   pdf_drop_obj(ctx, form);
   return result;
+}
+
+namespace {
+pdf_obj* catalog(fz_context* ctx, pdf_document* doc) { return pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)); }
+}  // namespace
+
+std::optional<std::vector<PdfOutlineItem>> PdfDocument::outline() const {
+  fz_context* ctx = state_->ctx();
+  pdf_obj* root = pdf_dict_get(ctx, catalog(ctx, state_->doc), PDF_NAME(Outlines));
+  if (!pdf_is_dict(ctx, root)) return std::nullopt;
+  return detail::readOutlineChildren(ctx, state_->doc, root);
+}
+
+PdfOutlineNode PdfDocument::outlineRootForWriting() {
+  fz_context* ctx = state_->ctx();
+  pdf_document* doc = state_->doc;
+  pdf_obj* root = pdf_dict_get(ctx, catalog(ctx, doc), PDF_NAME(Outlines));
+  if (pdf_is_dict(ctx, root)) return PdfOutlineNode(state_, root);
+  guarded(ctx, "Cannot create the outline", [&] {
+    pdf_obj* created = pdf_add_new_dict(ctx, doc, 4);
+    fz_try(ctx) {
+      pdf_dict_put(ctx, created, PDF_NAME(Type), PDF_NAME(Outlines));
+      pdf_dict_put_int(ctx, created, PDF_NAME(Count), 0);
+      pdf_dict_put(ctx, catalog(ctx, doc), PDF_NAME(Outlines), created);
+    }
+    fz_always(ctx) { pdf_drop_obj(ctx, created); }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+    root = pdf_dict_get(ctx, catalog(ctx, doc), PDF_NAME(Outlines));
+  });
+  return PdfOutlineNode(state_, root);
+}
+
+std::map<std::string, PdfDestination> PdfDocument::namedDestinations() const {
+  return detail::readNamedDestinations(state_->ctx(), state_->doc);
 }
 
 bool PdfDocument::wasRepaired() const { return pdf_was_repaired(state_->ctx(), state_->doc) != 0; }

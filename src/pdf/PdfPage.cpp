@@ -5,6 +5,7 @@
 
 #include "pdf/PdfException.h"
 #include "pdf/PdfFormXObject.h"
+#include "pdf/detail/ContentDevice.h"
 #include "pdf/detail/MupdfAccess.h"
 
 namespace folivex::pdf {
@@ -89,6 +90,8 @@ int PdfPage::rotation() const {
   int rotate = pdf_to_int(ctx, inherited(ctx, obj(pageObject_), PDF_NAME(Rotate)));
   return ((rotate % 360) + 360) % 360;
 }
+
+void PdfPage::processContent(PdfContentListener& listener) const { detail::runContent(*this, listener); }
 
 void PdfPage::setVisibleBox(const PdfRectangle& rect) {
   fz_context* ctx = document_->ctx();

@@ -1,12 +1,12 @@
 #include "pdf/PdfSession.h"
 
-#include <spdlog/spdlog.h>
 
 #include <mutex>
 
 #include "pdf/PdfException.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/detail/MupdfAccess.h"
+#include "zef/Logging.h"
 
 namespace folivex::pdf {
 
@@ -22,8 +22,9 @@ void lockOne(void*, int lock) { lockTable()[lock].lock(); }
 void unlockOne(void*, int lock) { lockTable()[lock].unlock(); }
 
 // MuPDF prints its messages to standard error unless told otherwise; they go to the log instead.
-void logError(void*, const char* message) { spdlog::debug("MuPDF error: {}", message); }
-void logWarning(void*, const char* message) { spdlog::debug("MuPDF warning: {}", message); }
+// Debug level: every failure that matters reaches the caller as an exception anyway.
+void logError(void*, const char* message) { zef::logger("PdfSession")->debug("MuPDF error: {}", message); }
+void logWarning(void*, const char* message) { zef::logger("PdfSession")->debug("MuPDF warning: {}", message); }
 
 fz_context* baseContext() {
   static fz_context* base = [] {

@@ -280,4 +280,25 @@ std::string PdfFixtureWriter::text(const std::string& font, double size, double 
          " Tj ET\n";
 }
 
+namespace {
+std::string matrixOperands(double a, double b, double c, double d, double e, double f) {
+  std::string out;
+  for (double v : {a, b, c, d, e, f}) out += PdfFixtureWriter::number(v) + " ";
+  return out;
+}
+}  // namespace
+
+std::string PdfFixtureWriter::draw(const std::string& name, double a, double b, double c, double d, double e,
+                                   double f) {
+  return "q " + matrixOperands(a, b, c, d, e, f) + "cm /" + name + " Do Q\n";
+}
+
+std::string PdfFixtureWriter::inlineImage(double a, double b, double c, double d, double e, double f) {
+  return "q " + matrixOperands(a, b, c, d, e, f) + "cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x10\x80\xC0\xF0 EI Q\n";
+}
+
+std::string PdfFixtureWriter::rectangle(double x, double y, double width, double height, const std::string& paint) {
+  return number(x) + " " + number(y) + " " + number(width) + " " + number(height) + " re " + paint + "\n";
+}
+
 }  // namespace folivex::test

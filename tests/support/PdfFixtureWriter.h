@@ -90,6 +90,14 @@ class PdfFixtureWriter {
   // "BT /font size Tf x y Td (text) Tj ET"
   static std::string text(const std::string& font, double size, double x, double y, std::string_view text);
 
+  // "q a b c d e f cm /name Do Q": an image or form drawn through a matrix (an image fills the
+  // unit square, so a d < 0 mirrors it vertically, a < 0 horizontally, b and c turn it).
+  static std::string draw(const std::string& name, double a, double b, double c, double d, double e, double f);
+  // A 2×2 gray inline image drawn through a matrix.
+  static std::string inlineImage(double a, double b, double c, double d, double e, double f);
+  // "x y w h re" followed by the painting operator: "f" fill, "S" stroke, "B" both, "W n" clip.
+  static std::string rectangle(double x, double y, double width, double height, const std::string& paint);
+
   // Broken input.
   static std::string truncated(const std::string& pdf, size_t length) { return pdf.substr(0, length); }
 

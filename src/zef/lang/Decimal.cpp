@@ -1,5 +1,6 @@
 #include "zef/lang/Decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -110,7 +111,11 @@ Decimal Decimal::fromFloatHalfUp(float value, std::int32_t scale) {
 double Decimal::toDouble() const {
   // Through the text form, so that 3.57 becomes the double nearest to 3.57.
   std::string text = std::to_string(unscaled_) + "e" + std::to_string(-static_cast<std::int64_t>(scale_));
-  return std::strtod(text.c_str(), nullptr);
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) return scale_ > 0 ? 0.0 : (unscaled_ < 0 ? -HUGE_VAL : HUGE_VAL);
+  (void)ptr;
+  return value;
 }
 
 std::string Decimal::toString() const {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace folivex::zef::lang {
 
@@ -59,7 +60,56 @@ std::string javaText(T value) {
   return out;
 }
 
+template <typename T>
+std::optional<T> parseJava(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text == "NaN") return std::numeric_limits<T>::quiet_NaN();
+  if (text == "Infinity") return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+  if (!text.empty() && std::string_view("fFdD").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+  // digits [. digits] [e [sign] digits], at least one digit in the mantissa.
+  std::size_t i = 0;
+  std::size_t mantissaDigits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++mantissaDigits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  // from_chars takes no '+' in the exponent sign position either way, and reports range
+  // errors for overflow and underflow where Java gives infinity and zero.
+  std::string digits(text);
+  T value{};
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Java gives infinity on overflow and zero on underflow; a negative exponent tells which.
+    std::size_t e = digits.find_first_of("eE");
+    bool tiny = e != std::string::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+    value = tiny ? T(0) : std::numeric_limits<T>::infinity();
+  } else if (ec != std::errc() || ptr != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
 }  // namespace
+
+std::optional<float> parseFloat(std::string_view text) { return parseJava<float>(text); }
+
+std::optional<double> parseDouble(std::string_view text) { return parseJava<double>(text); }
 
 bool floatEquals(float a, float b) { return floatBits(a) == floatBits(b); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace folivex::zef::lang {
 
@@ -15,5 +17,12 @@ std::int32_t floatHash(float value);
 std::int32_t doubleHash(double value);
 std::string floatToString(float value);
 std::string doubleToString(double value);
+
+// Reads the decimal text of a float or double as the stored files hold it: surrounding
+// blanks and control characters ignored, an optional sign, "NaN", "Infinity", or digits
+// with an optional fraction and exponent and an optional f/F/d/D suffix. The value is the
+// nearest one (correct rounding). Anything else, including hexadecimal forms, is nullopt.
+std::optional<float> parseFloat(std::string_view text);
+std::optional<double> parseDouble(std::string_view text);
 
 }  // namespace folivex::zef::lang

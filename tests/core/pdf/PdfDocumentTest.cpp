@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 
+#include "pdf/PdfContentListener.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/PdfPage.h"
@@ -158,6 +161,21 @@ TEST(PdfDocumentTest, MissingFileIsAnIOError) {
   EXPECT_THROW(PdfDocument::open(test::freshTempDir("PdfMissing") / "none.pdf"), PdfIOException);
 }
 
+TEST(PdfDocumentTest, PasswordProtectedFileIsAnIOError) {
+  // qpdf serves only to encrypt a fixture of our own.
+  if (std::system("command -v qpdf >/dev/null") != 0) GTEST_SKIP() << "qpdf is not installed";
+  auto dir = test::freshTempDir("PdfPassword");
+  std::ofstream(dir / "plain.pdf", std::ios::binary) << validPdf();
+  std::string command = "qpdf --encrypt secret owner 256 -- " + (dir / "plain.pdf").string() + " " +
+                        (dir / "locked.pdf").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_THROW(PdfDocument::open(dir / "locked.pdf"), PdfIOException);
+  // With an empty user password the document opens.
+  command = "qpdf --encrypt '' owner 256 -- " + (dir / "plain.pdf").string() + " " + (dir / "open.pdf").string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(PdfDocument::open(dir / "open.pdf").pageCount(), 1);
+}
+
 TEST(PdfDocumentTest, TruncatedFileOpensAsRepaired) {
   // Cut after the last page object but before the cross-reference table.
   std::string pdf = validPdf();
@@ -165,6 +183,35 @@ TEST(PdfDocumentTest, TruncatedFileOpensAsRepaired) {
   PdfDocument document = PdfDocument::open(cut);
   EXPECT_TRUE(document.wasRepaired());
   EXPECT_EQ(document.pageCount(), 1);
+}
+
+TEST(PdfDocumentTest, SessionsWorkInParallelThreads) {
+  PdfFixtureWriter writer;
+  int font = writer.addStandardFont("Times-Roman");
+  for (int i = 0; i < 5; ++i) {
+    writer.addPage({.content = PdfFixtureWriter::text("F1", 12, 72, 700, "Page text") + "10 10 m 50 50 l S",
+                    .resources = "/Font << /F1 " + PdfFixtureWriter::ref(font) + " >>"});
+  }
+  const std::string bytes = writer.build();
+  struct Counter : PdfContentListener {
+    void onEvent(const PdfContentEvent&) override { ++events; }
+    int events = 0;
+  };
+  std::vector<int> counts(6, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < counts.size(); ++t) {
+    threads.emplace_back([&, t] {
+      PdfSession session;
+      for (int round = 0; round < 10; ++round) {
+        PdfDocument document = PdfDocument::open(bytes, session);
+        Counter counter;
+        for (int n = 1; n <= document.pageCount(); ++n) document.page(n).processContent(counter);
+        counts[t] += counter.events;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int count : counts) EXPECT_EQ(count, 10 * 5 * 2);
 }
 
 }  // namespace

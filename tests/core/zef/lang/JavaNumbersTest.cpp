@@ -44,3 +44,26 @@ TEST(FloatEqualityTest, NaNIsOneValueAndZerosDiffer) {
 
 }  // namespace
 }  // namespace folivex::zef::lang
+
+namespace folivex::zef::lang {
+namespace {
+
+TEST(JavaNumberParseTest, ReadsTheStoredTextsBack) {
+  for (float value : {60.0f, 0.1f, -3.5f, 1.0e7f, 1.25e-4f, 123456.7f, 3.4028235e38f, 1.4e-45f}) {
+    EXPECT_EQ(parseFloat(floatToString(value)), value) << floatToString(value);
+  }
+  for (double value : {0.1, 612.0, 1.0e7, 2.2250738585072014e-308, 1.7976931348623157e308}) {
+    EXPECT_EQ(parseDouble(doubleToString(value)), value) << doubleToString(value);
+  }
+  EXPECT_TRUE(std::isnan(*parseFloat("NaN")));
+  EXPECT_EQ(parseFloat("-Infinity"), -INFINITY);
+  EXPECT_EQ(parseFloat(" 2.5f\n"), 2.5f);
+  EXPECT_EQ(parseFloat("1e99"), INFINITY);
+  EXPECT_EQ(parseDouble("1e-999"), 0.0);
+  for (const char* bad : {"", "abc", "1,5", "0x1p3", "1e", ".", "--1", "1.0.0", "nan"}) {
+    EXPECT_FALSE(parseFloat(bad).has_value()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace folivex::zef::lang

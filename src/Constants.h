@@ -1,0 +1,11 @@
+#pragma once
+
+namespace folivex {
+
+// The application's own name and version, as they appear in exported documents and dialogs.
+struct Constants {
+  static constexpr const char* APP_NAME = "Folivex";
+  static constexpr const char* APP_VERSION = "2.0";
+};
+
+}  // namespace folivex
