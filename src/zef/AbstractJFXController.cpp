@@ -209,10 +209,17 @@ void AbstractJFXController::postInitialize(QWidget* stage) {
 }
 
 bool AbstractJFXController::eventFilter(QObject* watched, QEvent* event) {
-  // The user closing the window: recorded, not consumed.
-  if (watched == stage_ && event->type() == QEvent::Close) recordCloseRequest();
+  // The user closing the window: recorded, and consumed only when closeRequested says so.
+  if (watched == stage_ && event->type() == QEvent::Close) {
+    recordCloseRequest();
+    auto* close = static_cast<QCloseEvent*>(event);
+    closeRequested(close);
+    if (!close->isAccepted()) return true;
+  }
   return QObject::eventFilter(watched, event);
 }
+
+void AbstractJFXController::closeRequested(QCloseEvent*) {}
 
 void AbstractJFXController::recordCloseRequest() {
   if (!closeResult_) closeResult_ = ButtonType::CLOSE;

@@ -49,6 +49,22 @@ class SampleController : public zef::AbstractJFXController {
 };
 
 class Sample : public zef::AbstractJFXController {};
+
+// A window that asks before it closes, as the main window does about unsaved changes.
+class GuardedController : public SampleController {
+ public:
+  bool allowClose = false;
+  int asked = 0;
+
+  // A subclass may name its view itself.
+  QString getViewName() const override { return QStringLiteral("SampleView"); }
+
+ protected:
+  void closeRequested(QCloseEvent* event) override {
+    ++asked;
+    if (!allowClose) event->ignore();
+  }
+};
 class MissingController : public zef::AbstractJFXController {};
 class NoRootController : public zef::AbstractJFXController {};
 
@@ -187,6 +203,25 @@ TEST(AbstractJFXControllerTest, AssignStageOnceWithTheSameWindowAgainIgnoredAnot
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "stage is marked non-null but is null");
   }
+}
+
+TEST(AbstractJFXControllerTest, CloseRequestCanBeRefusedByTheController) {
+  QMainWindow window;
+  GuardedController controller;
+  controller.assignStage(&window, false);
+  window.show();
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  controller.allowClose = true;
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(controller.asked, 2);
+}
+
+TEST(AbstractJFXControllerTest, ImagesLieBesideTheControllerClass) {
+  SampleController controller;
+  EXPECT_EQ(controller.loadImage("dot.png").size(), QSize(4, 2));
+  EXPECT_THROW(controller.loadImage("missing.png"), std::runtime_error);
 }
 
 TEST(AbstractJFXControllerTest, ExtensionFilterAndMessagesUseTheBundle) {
