@@ -260,6 +260,7 @@ struct CancelCase {
   bool epub;
   std::string atActivity;
   int afterIncrements;
+  bool slowRenderer = false;  // so that the cancellation surely comes while it writes
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
@@ -270,6 +271,7 @@ TEST_P(ExportCancelTest, CancellationPassesUnchangedAndCleansUp) {
   const CancelCase& c = GetParam();
   Export e(std::string("Cancel_") + c.label);
   if (c.epub) setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::EPUB).build());
+  if (c.slowRenderer) e.env.useScriptRenderer(std::string("sleep 5\n") + kCopyingRenderer);
   e.settings = CropSettings::builder().displayDensity(50).build();
   test::RecordingControl control;
   control.cancelAtActivity = c.atActivity;
@@ -289,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ExportCancelTest,
                          // A cancellation is seen at the check after the step that requests it.
                          ::testing::Values(CancelCase{"AtTheStartOfThePageLoop", false, "Preparing to crop PDF...", 0},
                                            CancelCase{"AfterTheFirstPage", false, "", 1},
-                                           CancelCase{"WhileTheFinalPdfIsWritten", false, "Generating Table of Contents...", 0},
+                                           CancelCase{"WhileTheFinalPdfIsWritten", false, "Generating Table of Contents...", 0, true},
                                            CancelCase{"EpubWhileTheFinalPdfIsWritten", true, "Generating Table of Contents...", 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
