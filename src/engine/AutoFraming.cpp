@@ -1,6 +1,7 @@
 #include "engine/AutoFraming.h"
 
 #include <cmath>
+#include <limits>
 
 namespace folivex::engine {
 
@@ -35,7 +36,12 @@ std::vector<Rect> AutoFraming::itemsInside(const std::vector<Rect>& items, const
 
 float AutoFraming::mergeGap(float contentHeight, int linesPerPage, double frameMergingLevel) {
   const double divisor = linesPerPage * (1 - (frameMergingLevel - 50) * 1.98 / 100);
-  return static_cast<float>(contentHeight / divisor);
+  const double gap = contentHeight / divisor;
+  // Beyond float's range the conversion is undefined in C++; the stored-file arithmetic means infinity.
+  if (std::isfinite(gap) && std::abs(gap) > std::numeric_limits<float>::max()) {
+    return gap > 0 ? INFINITY : -INFINITY;
+  }
+  return static_cast<float>(gap);
 }
 
 float AutoFraming::contentHeight(const std::vector<Rect>& items) {

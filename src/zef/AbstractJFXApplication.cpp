@@ -7,8 +7,20 @@
 
 #include "zef/ClassNames.h"
 #include "zef/JFXConstants.h"
+#include "zef/Logging.h"
 
 namespace folivex::zef {
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    logger("GuardedApplication")->error("Uncaught exception in an event handler: {}", e.what());
+  } catch (...) {
+    logger("GuardedApplication")->error("Uncaught exception in an event handler");
+  }
+  return false;
+}
 
 AbstractJFXApplication::AbstractJFXApplication() = default;
 

@@ -11,6 +11,17 @@ namespace folivex::zef {
 
 // The base of the application class. launch() runs the lifecycle: init() before any window,
 // start() with the primary window, the event loop until the last window has closed, stop().
+// The Qt application of launch(): an exception that escapes an event handler is logged and
+// the event loop goes on, so that one failing command does not end the application (and
+// lose the user's unsaved work).
+class GuardedApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
 class AbstractJFXApplication : public QObject {
   Q_OBJECT
 
@@ -34,7 +45,7 @@ class AbstractJFXApplication : public QObject {
   // a window.
   template <class App>
   static int launch(int& argc, char** argv) {
-    QApplication qtApplication(argc, argv);
+    GuardedApplication qtApplication(argc, argv);
     try {
       App application;
       return run(application, qtApplication);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -162,6 +163,10 @@ void AbstractJFXController::open(QWidget* owner, bool modal) {
     // Window-modal: only the owner is blocked, other windows stay usable.
     if (modal) dialog->setWindowModality(Qt::WindowModal);
     configureStage(dialog, false);
+    // In a QDialog every push button would answer Enter; only the view's default button may.
+    for (QPushButton* button : root_->findChildren<QPushButton*>()) {
+      if (!button->isDefault()) button->setAutoDefault(false);
+    }
     runPostInitialize(dialog);
   } else if (stage_->parentWidget() != owner) {
     throw IllegalStateException();
@@ -209,10 +214,17 @@ void AbstractJFXController::postInitialize(QWidget* stage) {
 }
 
 bool AbstractJFXController::eventFilter(QObject* watched, QEvent* event) {
-  // The user closing the window: recorded, not consumed.
-  if (watched == stage_ && event->type() == QEvent::Close) recordCloseRequest();
+  // The user closing the window: recorded, and consumed only when closeRequested says so.
+  if (watched == stage_ && event->type() == QEvent::Close) {
+    recordCloseRequest();
+    auto* close = static_cast<QCloseEvent*>(event);
+    closeRequested(close);
+    if (!close->isAccepted()) return true;
+  }
   return QObject::eventFilter(watched, event);
 }
+
+void AbstractJFXController::closeRequested(QCloseEvent*) {}
 
 void AbstractJFXController::recordCloseRequest() {
   if (!closeResult_) closeResult_ = ButtonType::CLOSE;

@@ -25,6 +25,7 @@
 #include "zef/ValidationSupport.h"
 #include "zef/ZEFUtils.h"
 
+class QCloseEvent;
 class QDialog;
 
 namespace folivex::zef {
@@ -179,6 +180,9 @@ class AbstractJFXController : public QObject {
  protected:
   // Called right after the view has loaded; an override (fetching its controls) calls the base.
   virtual void initialize();
+  // The user asks to close the window (title-bar close, or a close() of the window): called
+  // after the close result has been recorded. event->ignore() keeps the window open.
+  virtual void closeRequested(QCloseEvent* event);
   // Lets a view use widget classes of the application's own: return a new widget of className,
   // or nullptr for the standard ones.
   virtual QWidget* createCustomWidget(const QString& className, QWidget* parent, const QString& name);

@@ -29,6 +29,7 @@ const std::string kInlineImage = std::string("q 20 0 0 20 400 100 cm BI /W 2 /H 
                                  std::string("\x00\x40\x80\xff", 4) + " EI Q\n";  // (400, 672, 20, 20)
 const std::string kInvisibleText = "BT 3 Tr /F2 10 Tf 72 600 Td (Hidden) Tj ET\n";
 const std::string kClip = "q 0 0 100 100 re W n Q\n";
+const std::string kBlankText = "BT /F2 10 Tf 72 500 Td (   ) Tj ET\n";
 
 PdfDocument page(const std::string& content, std::optional<FixtureBox> cropBox = std::nullopt) {
   PdfFixtureWriter w;
@@ -53,12 +54,14 @@ TEST(UtilsPageItemsTest, AnEmptyPageHasNoItems) {
 }
 
 TEST(UtilsPageItemsTest, ReportsEveryKindInContentOrder) {
-  const PdfDocument d = page(kPath + kImage + kText + kForm + kInlineImage + kInvisibleText + kClip);
+  // Clipping paths paint nothing; invisible and blank text count like any text.
+  const PdfDocument d = page(kPath + kImage + kText + kForm + kInlineImage + kInvisibleText + kClip + kBlankText);
   EXPECT_EQ(kinds(Utils::getPageItemsBounds(d, 1, Rotation::R_0, true, std::nullopt)),
-            (std::vector<Type>{Type::GRAPHICS, Type::IMAGE, Type::TEXT, Type::GRAPHICS, Type::IMAGE, Type::TEXT}));
+            (std::vector<Type>{Type::GRAPHICS, Type::IMAGE, Type::TEXT, Type::GRAPHICS, Type::IMAGE, Type::TEXT,
+                               Type::TEXT}));
   // Without paths, lines and shapes (also inside forms) give nothing.
   EXPECT_EQ(kinds(Utils::getPageItemsBounds(d, 1, Rotation::R_0, false, std::nullopt)),
-            (std::vector<Type>{Type::IMAGE, Type::TEXT, Type::IMAGE, Type::TEXT}));
+            (std::vector<Type>{Type::IMAGE, Type::TEXT, Type::IMAGE, Type::TEXT, Type::TEXT}));
 }
 
 struct BoundsCase {

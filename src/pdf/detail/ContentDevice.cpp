@@ -27,6 +27,17 @@ struct Sink {
   fz_text* lastText = nullptr;
   fz_path* lastPath = nullptr;
   int maskDepth = 0;  // inside a soft mask's content, which paints nothing
+  // A tiling pattern's cell is drawn once inside begin/end tile; its content is a colour, not
+  // content of the page. What it paints is the clip set just before: the pattern-filled path.
+  int tileDepth = 0;
+  fz_path* pendingClip = nullptr;
+  fz_matrix pendingClipCtm = fz_identity;
+
+  bool muted() const { return maskDepth > 0 || tileDepth > 0; }
+  void clearPendingClip(fz_context* ctx) {
+    fz_drop_path(ctx, pendingClip);
+    pendingClip = nullptr;
+  }
 };
 
 struct ListenerDevice {
@@ -83,6 +94,7 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
     metrics = {fz_font_ascender(ctx, span->font) * 1000, fz_font_descender(ctx, span->font) * 1000};
   }
   bool invertible = std::fabs(trm.a * trm.d - trm.b * trm.c) > 1e-12;
+  bool vertical = span->wmode != 0;
   fz_matrix inverse = invertible ? fz_invert_matrix(trm) : fz_identity;
   Run run;
   bool open = false;
@@ -95,8 +107,11 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
     }
     fz_point origin = fz_make_point(item.x, item.y);
     if (open && invertible) {
+      // In text space the pen moves along x (horizontal writing) or down y (vertical writing).
       fz_point step = fz_transform_vector(fz_make_point(origin.x - previous.x, origin.y - previous.y), inverse);
-      if (std::fabs(step.y) > 0.01f || step.x < -0.01f) {
+      float across = vertical ? step.x : step.y;
+      float along = vertical ? -step.y : step.x;
+      if (std::fabs(across) > 0.01f || along < -0.01f) {
         emitRun(sink, run, trm, metrics, ctm);
         open = false;
       }
@@ -105,8 +120,8 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
       run = Run{origin, origin, {}};
       open = true;
     }
-    fz_point advance =
-        fz_transform_vector(fz_make_point(advanceOf(ctx, span->font, item.gid, span->wmode), 0), trm);
+    float width = advanceOf(ctx, span->font, item.gid, span->wmode);
+    fz_point advance = fz_transform_vector(vertical ? fz_make_point(0, -width) : fz_make_point(width, 0), trm);
     run.end = fz_make_point(origin.x + advance.x, origin.y + advance.y);
     appendUtf8(run.text, item.ucs);
     previous = origin;
@@ -172,7 +187,8 @@ void walkClose(fz_context*, void* arg) {
 const fz_path_walker kWalker = {walkMove, walkLine, walkCurve, walkClose, nullptr, nullptr, nullptr, nullptr};
 
 void reportPath(fz_context* ctx, Sink& sink, const fz_path* path, fz_matrix ctm) {
-  if (sink.maskDepth > 0 || path == sink.lastPath) return;
+  sink.clearPendingClip(ctx);
+  if (sink.muted() || path == sink.lastPath) return;
   fz_drop_path(ctx, sink.lastPath);
   sink.lastPath = fz_keep_path(ctx, const_cast<fz_path*>(path));
   PathBuilder builder;
@@ -182,14 +198,16 @@ void reportPath(fz_context* ctx, Sink& sink, const fz_path* path, fz_matrix ctm)
 }
 
 void reportText(fz_context* ctx, Sink& sink, const fz_text* text, fz_matrix ctm) {
-  if (sink.maskDepth > 0 || text == sink.lastText) return;
+  sink.clearPendingClip(ctx);
+  if (sink.muted() || text == sink.lastText) return;
   fz_drop_text(ctx, sink.lastText);
   sink.lastText = fz_keep_text(ctx, const_cast<fz_text*>(text));
   for (const fz_text_span* span = text->head; span; span = span->next) reportSpan(ctx, sink, span, ctm);
 }
 
-void reportImage(Sink& sink, fz_matrix ctm) {
-  if (sink.maskDepth > 0) return;
+void reportImage(fz_context* ctx, Sink& sink, fz_matrix ctm) {
+  sink.clearPendingClip(ctx);
+  if (sink.muted()) return;
   // MuPDF draws images in a unit square whose y runs downwards; undo that to get the PDF's matrix.
   const PdfMatrix flip{1, 0, 0, -1, 0, 1};
   sink.listener->onEvent(PdfContentEvent(PdfImageEvent{flip.then(toMatrix(ctm))}));
@@ -238,15 +256,48 @@ void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix 
   deliver(ctx, dev, [&](Sink& s) { reportText(ctx, s, text, ctm); });
 }
 void fillImage(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, float, fz_color_params) {
-  deliver(ctx, dev, [&](Sink& s) { reportImage(s, ctm); });
+  deliver(ctx, dev, [&](Sink& s) { reportImage(ctx, s, ctm); });
 }
 void fillImageMask(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, fz_colorspace*, const float*, float,
                    fz_color_params) {
-  deliver(ctx, dev, [&](Sink& s) { reportImage(s, ctm); });
+  deliver(ctx, dev, [&](Sink& s) { reportImage(ctx, s, ctm); });
 }
 // An image mask painted with a pattern arrives as a clip; it still paints.
 void clipImageMask(fz_context* ctx, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect) {
-  deliver(ctx, dev, [&](Sink& s) { reportImage(s, ctm); });
+  deliver(ctx, dev, [&](Sink& s) { reportImage(ctx, s, ctm); });
+}
+void clipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm, fz_rect) {
+  deliver(ctx, dev, [&](Sink& s) {
+    s.clearPendingClip(ctx);
+    s.pendingClip = fz_keep_path(ctx, const_cast<fz_path*>(path));
+    s.pendingClipCtm = ctm;
+  });
+}
+void clipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state*, fz_matrix ctm,
+                    fz_rect) {
+  clipPath(ctx, dev, path, 0, ctm, fz_rect{});
+}
+int beginTile(fz_context* ctx, fz_device* dev, fz_rect, fz_rect, float, float, fz_matrix, int) {
+  deliver(ctx, dev, [&](Sink& s) {
+    fz_path* painted = s.pendingClip;
+    s.pendingClip = nullptr;
+    if (painted && !s.muted()) {
+      try {
+        reportPath(ctx, s, painted, s.pendingClipCtm);
+      } catch (...) {
+        fz_drop_path(ctx, painted);
+        throw;
+      }
+    }
+    fz_drop_path(ctx, painted);
+    ++s.tileDepth;
+  });
+  return 0;  // not cached: MuPDF draws the cell once, which is muted
+}
+void endTile(fz_context* ctx, fz_device* dev) {
+  deliver(ctx, dev, [&](Sink& s) {
+    if (s.tileDepth > 0) --s.tileDepth;
+  });
 }
 void beginMask(fz_context*, fz_device* dev, fz_rect, int, fz_colorspace*, const float*, fz_color_params) {
   ++sinkOf(dev).maskDepth;
@@ -270,6 +321,10 @@ __attribute__((noinline)) bool runGuarded(fz_context* ctx, pdf_page* page, Sink*
     dev->fill_image = fillImage;
     dev->fill_image_mask = fillImageMask;
     dev->clip_image_mask = clipImageMask;
+    dev->clip_path = clipPath;
+    dev->clip_stroke_path = clipStrokePath;
+    dev->begin_tile = beginTile;
+    dev->end_tile = endTile;
     dev->begin_mask = beginMask;
     dev->end_mask = endMask;
     // Run in PDF user space: undo the page transform (rotation, y-flip, box origin).
@@ -361,6 +416,7 @@ void runContent(const PdfPage& page, PdfContentListener& listener) {
       fz_drop_page(ctx, &page->super);
       fz_drop_text(ctx, sink.lastText);
       fz_drop_path(ctx, sink.lastPath);
+      fz_drop_path(ctx, sink.pendingClip);
     }
   } loaded{ctx, loadPage(page), sink};
 

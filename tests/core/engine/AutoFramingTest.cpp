@@ -43,6 +43,8 @@ const GapCase kGapCases[] = {
     // Defaults; the divisor in single precision would give 20.781382.
     {"Defaults", 700, 42, 60, 20.78137969970703f},
     {"NoContent", 0, 42, 60, 0},
+    // A huge limit and a level that makes the divisor tiny: beyond float's range is infinity.
+    {"BeyondFloatRange", 3e38f, 1, 50 + 100 / 1.98 - 1e-13, INFINITY},
 };
 
 class MergeGapTest : public ::testing::TestWithParam<GapCase> {};

@@ -27,7 +27,8 @@ class Recorder : public PdfContentListener {
 
 // A one-page document whose resources hold: F1 Helvetica without descriptor, F2 Helvetica with
 // descriptor ascent 800 and descent -200, F3 Times-Roman, Im1 a 2×2 image, Fm1 a form (matrix
-// scales by 2) with a stroked line and a text, GS1 a soft mask whose group strokes a line.
+// scales by 2) with a stroked line and a text, GS1 a soft mask whose group strokes a line, P1 a
+// tiling pattern whose cell fills a square and strokes a line.
 std::vector<PdfContentEvent> run(const std::string& content, std::optional<int> rotate = std::nullopt,
                                  std::optional<FixtureBox> cropBox = std::nullopt) {
   PdfFixtureWriter w;
@@ -42,13 +43,16 @@ std::vector<PdfContentEvent> run(const std::string& content, std::optional<int> 
   int maskGroup = w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency /CS "
                               "/DeviceGray >>",
                               "0 0 m 612 792 l S");
+  int pattern = w.addStream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                            "/Resources << >>",
+                            "0 0 5 5 re f 0 0 m 3 3 l S");
   w.addPage({.cropBox = cropBox,
              .rotate = rotate,
              .content = content,
              .resources = "/Font << /F1 " + PdfFixtureWriter::ref(f1) + " /F2 " + PdfFixtureWriter::ref(f2) + " /F3 " +
                           PdfFixtureWriter::ref(f3) + " >> /XObject << /Im1 " + PdfFixtureWriter::ref(image) +
                           " /Fm1 " + PdfFixtureWriter::ref(form) + " >> /ExtGState << /GS1 << /SMask << /S /Luminosity /G " +
-                          PdfFixtureWriter::ref(maskGroup) + " >> >> >>"});
+                          PdfFixtureWriter::ref(maskGroup) + " >> >> >> /Pattern << /P1 " + PdfFixtureWriter::ref(pattern) + " >>"});
   Recorder recorder;
   PdfDocument::open(w.build()).page(1).processContent(recorder);
   return recorder.events;
@@ -91,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindsCase{"inlineImage", "q 20 0 0 20 5 5 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x01\x02\x03\x04 EI Q", "I"},
         KindsCase{"imageMask", "q 20 0 0 20 5 5 cm BI /W 8 /H 1 /IM true ID \xAA EI Q", "I"},
         KindsCase{"softMaskContentIsNotPainted", "/GS1 gs 10 10 50 50 re f", "P"},
+        KindsCase{"patternFillIsOnePath", "/Pattern cs /P1 scn 10 10 50 50 re f", "P"},
+        KindsCase{"patternStrokeIsOnePath", "/Pattern CS /P1 SCN 10 10 m 50 50 l S", "P"},
+        KindsCase{"clipBeforePatternFill", "0 0 100 100 re W n /Pattern cs /P1 scn 10 10 50 50 re f 1 1 m 2 2 l S",
+                  "PP"},
         KindsCase{"linesOnTwoBaselines", "BT /F1 12 Tf 10 100 Td (one) Tj 0 -20 Td (two) Tj ET", "TT"},
         KindsCase{"penMovesBack", "BT /F1 12 Tf 100 100 Td (right) Tj -50 0 Td (left) Tj ET", "TT"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -157,6 +165,26 @@ TEST(PdfTextRunTest, VerticalTextRunsUpwards) {
   expectPoint(text.descentLine.start, 100 + 2.07, 100, "descent start");
   EXPECT_NEAR(text.ascentLine.end.x, 100 - 7.18, 0.01);
   EXPECT_GT(text.ascentLine.end.y, 100 + 5);
+}
+
+TEST(PdfTextRunTest, VerticalWritingIsOneRunDownwards) {
+  PdfFixtureWriter w;
+  int descriptor = w.add("<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 -200 1000 800] "
+                         "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+  int cidFont = w.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica /CIDSystemInfo << /Registry "
+                      "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                      PdfFixtureWriter::ref(descriptor) + " /DW 1000 >>");
+  int font = w.add("<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-V /DescendantFonts [" +
+                   PdfFixtureWriter::ref(cidFont) + "] >>");
+  w.addPage({.content = "BT /V1 10 Tf 100 700 Td <002400250026> Tj ET",
+             .resources = "/Font << /V1 " + PdfFixtureWriter::ref(font) + " >>"});
+  Recorder recorder;
+  PdfDocument::open(w.build()).page(1).processContent(recorder);
+  ASSERT_EQ(recorder.kinds(), "T");
+  const auto& text = std::get<PdfTextEvent>(recorder.events[0]);
+  // Three glyphs of 1000 units down the page from the first glyph's origin.
+  EXPECT_NEAR(text.ascentLine.start.y - text.ascentLine.end.y, 30, 0.01);
+  EXPECT_NEAR(text.ascentLine.start.x, text.ascentLine.end.x, 0.01);
 }
 
 struct ImageCase {
@@ -228,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{line({0, 0}, {1, 1})}, true}, {{line({5, 5}, {6, 6})}, false}},
                  {}},
         PathCase{"loneMove", "7 7 m S", {{{}, false}}, {}},
+        // Over many cells MuPDF draws the cell once as a tile: the filled path is what is reported.
+        // (Over one or two cells it draws each cell's content, and that content is reported.)
+        PathCase{"patternFilled", "/Pattern cs /P1 scn 0 0 m 100 0 l 100 100 l f",
+                 {{{line({0, 0}, {100, 0}), line({100, 0}, {100, 100})}, false}}, {}},
         PathCase{"transformed", "q 2 0 0 3 10 20 cm 0 0 m 1 1 l S Q", {{{line({0, 0}, {1, 1})}, false}},
                  {2, 0, 0, 3, 10, 20}}),
     [](const auto& info) { return std::string(info.param.name); });

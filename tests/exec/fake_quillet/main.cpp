@@ -7,7 +7,10 @@
 //   exit CODE       exit at once with that status
 //   hang            sleep for ever without reading
 //   ignore-term     ignore the termination signal from here on
-//   drain           read standard input until it ends
+//   drain           read standard input until it ends, then exit 0
+//   await-eof       read standard input until it ends, then go on with the script
+//   sleep SECONDS   pause (fractions allowed)
+// In TEXT, the two-character sequences \r and \n stand for a carriage return and a line feed.
 // After the last step the fake drains its input and exits 0. Everything it receives (its raw
 // arguments and every raw input line) goes to the script path plus ".log", one item a line,
 // so that the tests can pin the bytes the client sends.
@@ -43,6 +46,19 @@ std::string decodeBase64(const std::string& text) {
     if (bits >= 8) {
       bits -= 8;
       out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return out;
+}
+
+std::string unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+      out.push_back(text[i + 1] == 'r' ? '\r' : '\n');
+      ++i;
+    } else {
+      out.push_back(text[i]);
     }
   }
   return out;
@@ -87,7 +103,7 @@ int main(int argc, char** argv) {
   for (const std::string& step : steps) {
     const std::size_t blank = step.find(' ');
     const std::string verb = step.substr(0, blank);
-    const std::string text = blank == std::string::npos ? std::string() : step.substr(blank + 1);
+    const std::string text = unescape(blank == std::string::npos ? std::string() : step.substr(blank + 1));
     if (verb == "read") {
       readLine();
     } else if (verb == "reply") {
@@ -109,6 +125,13 @@ int main(int argc, char** argv) {
       for (;;) {
         readLine();
       }
+    } else if (verb == "await-eof") {
+      for (std::string line; std::getline(std::cin, line);) {
+        log << "line " << line << std::endl;
+      }
+      log << "eof" << std::endl;
+    } else if (verb == "sleep") {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
     }
   }
   for (;;) {

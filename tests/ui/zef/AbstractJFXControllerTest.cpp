@@ -49,6 +49,22 @@ class SampleController : public zef::AbstractJFXController {
 };
 
 class Sample : public zef::AbstractJFXController {};
+
+// A window that asks before it closes, as the main window does about unsaved changes.
+class GuardedController : public SampleController {
+ public:
+  bool allowClose = false;
+  int asked = 0;
+
+  // A subclass may name its view itself.
+  QString getViewName() const override { return QStringLiteral("SampleView"); }
+
+ protected:
+  void closeRequested(QCloseEvent* event) override {
+    ++asked;
+    if (!allowClose) event->ignore();
+  }
+};
 class MissingController : public zef::AbstractJFXController {};
 class NoRootController : public zef::AbstractJFXController {};
 
@@ -146,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QApplication::sendEvent(dialog, &press);
                   },
                   ButtonType::CLOSE},
+        // Enter in a field must not press a button that the view did not make the default.
+        CloseCase{"EnterPressesNoButton",
+                  [](SampleController& c, QWidget* dialog) {
+                    c.txtName->setFocus();
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(c.txtName, &press);
+                    if (dialog->isVisible()) titleBarClose(dialog);
+                  },
+                  ButtonType::CLOSE},
         CloseCase{"OkThenCloseRequestKeepsOk",
                   [](SampleController& c, QWidget* dialog) {
                     c.control<QPushButton>("btnOk")->click();
@@ -187,6 +212,25 @@ TEST(AbstractJFXControllerTest, AssignStageOnceWithTheSameWindowAgainIgnoredAnot
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "stage is marked non-null but is null");
   }
+}
+
+TEST(AbstractJFXControllerTest, CloseRequestCanBeRefusedByTheController) {
+  QMainWindow window;
+  GuardedController controller;
+  controller.assignStage(&window, false);
+  window.show();
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  controller.allowClose = true;
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(controller.asked, 2);
+}
+
+TEST(AbstractJFXControllerTest, ImagesLieBesideTheControllerClass) {
+  SampleController controller;
+  EXPECT_EQ(controller.loadImage("dot.png").size(), QSize(4, 2));
+  EXPECT_THROW(controller.loadImage("missing.png"), std::runtime_error);
 }
 
 TEST(AbstractJFXControllerTest, ExtensionFilterAndMessagesUseTheBundle) {

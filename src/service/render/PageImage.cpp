@@ -1,0 +1,133 @@
+#include "service/render/PageImage.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace folivex::service::render {
+
+void thicken(PageImage& image) {
+  const int n = image.components;
+  // From the bottom-right corner backwards, so that the neighbours read are still unchanged.
+  for (int y = image.height - 1; y >= 0; --y) {
+    unsigned char* row = image.row(y);
+    const unsigned char* above = y > 0 ? image.row(y - 1) : nullptr;
+    for (int x = image.width - 1; x >= 0; --x) {
+      for (int c = 0; c < n; ++c) {
+        const int i = x * n + c;
+        unsigned char v = row[i];
+        if (x > 0 && row[i - n] < v) v = row[i - n];
+        if (above != nullptr) {
+          if (above[i] < v) v = above[i];
+          if (x > 0 && above[i - n] < v) v = above[i - n];
+        }
+        row[i] = v;
+      }
+    }
+  }
+}
+
+namespace {
+
+struct PngFailure {
+  char message[256] = "";
+  bool opened = false;  // the file was created or truncated, so a failure leaves it to be removed
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors with longjmp: nothing in here may own a C++ object with a destructor.
+// Returns 0 on success, else an errno value (or -1 for a libpng error described in failure).
+int writePngFile(const char* path, const PageImage* image, PngFormat format, int level, unsigned char* packed,
+                 PngFailure* failure) {
+  std::FILE* volatile file = std::fopen(path, "wb");
+  if (file == nullptr) {
+    return errno != 0 ? errno : EIO;
+  }
+  failure->opened = true;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(file);
+    return ENOMEM;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return -1;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, level);
+  const int colorType = format == PngFormat::COLOR ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+  const int depth = format == PngFormat::BLACK_AND_WHITE ? 1 : 8;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), depth,
+               colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image->height; ++y) {
+    const unsigned char* row = image->row(y);
+    if (format == PngFormat::BLACK_AND_WHITE) {
+      // One bit a pixel, most significant bit first; 1 is white.
+      const int bytes = (image->width + 7) / 8;
+      std::memset(packed, 0, static_cast<std::size_t>(bytes));
+      for (int x = 0; x < image->width; ++x) {
+        if (row[x * image->components] >= 128) {
+          packed[x >> 3] |= static_cast<unsigned char>(0x80u >> (x & 7));
+        }
+      }
+      png_write_row(png, packed);
+    } else {
+      png_write_row(png, row);
+    }
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    std::fclose(file);
+    return error;
+  }
+  if (std::fclose(file) != 0) {
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void writePng(const std::filesystem::path& path, const PageImage& image, PngFormat format, int compressionLevel) {
+  const int expected = format == PngFormat::COLOR ? 3 : 1;
+  if (image.components != expected && !(format == PngFormat::BLACK_AND_WHITE && image.components >= 1)) {
+    throw std::invalid_argument("The image has " + std::to_string(image.components) +
+                                " components per pixel, which this PNG format cannot take");
+  }
+  if (image.width <= 0 || image.height <= 0) {
+    throw std::invalid_argument("An empty image cannot be written as PNG");
+  }
+  std::vector<unsigned char> packed(static_cast<std::size_t>(image.width + 7) / 8);
+  PngFailure failure;
+  errno = 0;
+  const int result = writePngFile(path.c_str(), &image, format, compressionLevel, packed.data(), &failure);
+  if (result == 0) {
+    return;
+  }
+  if (failure.opened) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  const std::string reason = result < 0 ? std::string(failure.message) : std::generic_category().message(result);
+  throw std::runtime_error("Cannot write the image file " + path.string() + ": " + reason);
+}
+
+}  // namespace folivex::service::render

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace folivex::service::render {
+
+// A rendered page: 8-bit samples, one (gray) or three (RGB) per pixel, rows packed top to bottom;
+// 255 is white.
+struct PageImage {
+  int width = 0;
+  int height = 0;
+  int components = 1;
+  std::vector<unsigned char> samples;
+
+  PageImage() = default;
+  PageImage(int w, int h, int n)
+      : width(w), height(h), components(n), samples(static_cast<std::size_t>(w) * h * n, 255) {}
+
+  std::size_t stride() const { return static_cast<std::size_t>(width) * components; }
+  unsigned char* row(int y) { return samples.data() + stride() * y; }
+  const unsigned char* row(int y) const { return samples.data() + stride() * y; }
+};
+
+// Thickens dark strokes by one pixel: every sample becomes the darkest of itself and its left,
+// upper and upper-left neighbours. On an e-ink screen thin strokes of text break up once the page is
+// scaled down and reduced to few gray levels; one more pixel keeps them whole at any density
+// without filling the counters of letters, as a larger neighbourhood would at low densities.
+void thicken(PageImage& image);
+
+enum class PngFormat {
+  COLOR,            // 8-bit RGB (three components)
+  GRAY,             // 8-bit gray (one component)
+  BLACK_AND_WHITE,  // 1-bit gray from one component: samples below 128 are black
+};
+
+// zlib level for the PNG files; chosen with bench/bench_render (see the README).
+inline constexpr int kDefaultPngCompression = 1;
+
+// Writes the image as a PNG file at path. Throws std::runtime_error naming the path when the file
+// cannot be written; a partly written file is removed.
+void writePng(const std::filesystem::path& path, const PageImage& image, PngFormat format,
+              int compressionLevel = kDefaultPngCompression);
+
+}  // namespace folivex::service::render
