@@ -73,16 +73,28 @@ PdfPage& PdfPage::operator=(const PdfPage& other) {
   return *this;
 }
 
-PdfRectangle PdfPage::mediaBox() const {
+namespace {
+// The boxes as MuPDF uses them when it draws the page, so that the renderer's image and these
+// boxes always agree: an empty media box counts as US Letter, and the crop box is cut to the
+// media box (what viewers show; a crop box reaching past the page would otherwise give frames a
+// space the rendered image does not have).
+fz_rect effectiveMediaBox(fz_context* ctx, pdf_obj* page) {
   fz_rect box;
-  if (!readBox(document_->ctx(), obj(pageObject_), PDF_NAME(MediaBox), box)) box = fz_make_rect(0, 0, 612, 792);
-  return toRectangle(box);
+  if (!readBox(ctx, page, PDF_NAME(MediaBox), box) || fz_is_empty_rect(box)) box = fz_make_rect(0, 0, 612, 792);
+  return box;
 }
+}  // namespace
+
+PdfRectangle PdfPage::mediaBox() const { return toRectangle(effectiveMediaBox(document_->ctx(), obj(pageObject_))); }
 
 PdfRectangle PdfPage::cropBox() const {
-  fz_rect box;
-  if (!readBox(document_->ctx(), obj(pageObject_), PDF_NAME(CropBox), box)) return mediaBox();
-  return toRectangle(box);
+  fz_context* ctx = document_->ctx();
+  fz_rect media = effectiveMediaBox(ctx, obj(pageObject_));
+  fz_rect crop;
+  if (!readBox(ctx, obj(pageObject_), PDF_NAME(CropBox), crop) || fz_is_empty_rect(crop)) return toRectangle(media);
+  fz_rect shown = fz_intersect_rect(media, crop);
+  if (fz_is_empty_rect(shown)) return toRectangle(media);
+  return toRectangle(shown);
 }
 
 int PdfPage::rotation() const {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QUiLoader>
 #include <QVBoxLayout>
 
@@ -162,6 +163,10 @@ void AbstractJFXController::open(QWidget* owner, bool modal) {
     // Window-modal: only the owner is blocked, other windows stay usable.
     if (modal) dialog->setWindowModality(Qt::WindowModal);
     configureStage(dialog, false);
+    // In a QDialog every push button would answer Enter; only the view's default button may.
+    for (QPushButton* button : root_->findChildren<QPushButton*>()) {
+      if (!button->isDefault()) button->setAutoDefault(false);
+    }
     runPostInitialize(dialog);
   } else if (stage_->parentWidget() != owner) {
     throw IllegalStateException();

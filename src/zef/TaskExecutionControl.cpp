@@ -232,6 +232,8 @@ class TaskExecutionControl::Shared : public ExecutionControl {
 
   void setJob(Job callable) {
     std::lock_guard lock(mutex);
+    if (submitted) throw std::logic_error("A task runs once: it has been submitted already");
+    submitted = true;
     job = std::move(callable);
   }
 
@@ -262,6 +264,7 @@ class TaskExecutionControl::Shared : public ExecutionControl {
   std::optional<std::string> pendingActivity;
   std::optional<std::pair<double, double>> pendingProgress;
   Job job;
+  bool submitted = false;
 };
 
 TaskExecutionControl::TaskExecutionControl(const QString& title, QObject* parent)

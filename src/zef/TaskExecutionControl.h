@@ -39,7 +39,7 @@ class TaskExecutionControl : public QObject, public lang::concurrent::ExecutionC
   ~TaskExecutionControl() override;
 
   // Hands the task to the executor and returns at once. An empty job makes the task fail
-  // when it runs.
+  // when it runs. A task runs once: a second submit throws std::logic_error.
   void submit(lang::concurrent::ExecutorService* executorService, Job callable);
 
   // ExecutionControl: any thread.

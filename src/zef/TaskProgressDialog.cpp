@@ -47,6 +47,8 @@ TaskProgressDialog::TaskProgressDialog(TaskExecutionControl* taskExecutionContro
 
   cancel_ = new QPushButton(buttonText(ButtonType::CANCEL));
   cancel_->setObjectName(QStringLiteral("cancel"));
+  // Enter must not cancel a running export by accident; only the button, Esc and the close do.
+  cancel_->setAutoDefault(false);
   connect(cancel_, &QPushButton::clicked, this, &TaskProgressDialog::onCancel);
 
   auto* buttons = new QHBoxLayout;

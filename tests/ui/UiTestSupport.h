@@ -6,6 +6,21 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <ostream>
+
+#include "zef/ButtonType.h"
+#include "zef/TaskExecutionControl.h"
+
+namespace folivex::zef {
+
+// Readable values in test failure messages.
+inline void PrintTo(ButtonType type, std::ostream* out) { *out << buttonText(type).toStdString(); }
+inline void PrintTo(WorkerState state, std::ostream* out) {
+  static const char* const names[] = {"READY", "SCHEDULED", "RUNNING", "SUCCEEDED", "CANCELLED", "FAILED"};
+  *out << names[static_cast<int>(state)];
+}
+
+}  // namespace folivex::zef
 
 namespace folivex::uitest {
 

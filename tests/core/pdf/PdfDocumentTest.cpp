@@ -8,6 +8,7 @@
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/PdfPage.h"
+#include "pdf/detail/MupdfAccess.h"
 #include "support/PdfFixtureWriter.h"
 #include "support/TestPaths.h"
 
@@ -53,6 +54,8 @@ struct BoxCase {
   std::string rootAttributes;  // inherited by the page
   FixtureBox expectedMedia;
   FixtureBox expectedCrop;
+  // MuPDF bounds a page whose crop box lies wholly outside its media box to the gap between them.
+  bool boundsAsMuPdf = true;
 };
 
 class PdfPageBoxTest : public ::testing::TestWithParam<BoxCase> {};
@@ -65,6 +68,15 @@ TEST_P(PdfPageBoxTest, ReadsBoxesInUserSpace) {
   PdfPage page = PdfDocument::open(writer.build()).page(1);
   expectBox(page.mediaBox(), c.expectedMedia);
   expectBox(page.cropBox(), c.expectedCrop);
+  // The renderer draws what MuPDF bounds the page to: the same size as the crop box.
+  fz_context* ctx = page.documentState()->ctx();
+  pdf_page* loaded = detail::loadPage(page);
+  fz_rect bounds = pdf_bound_page(ctx, loaded);
+  fz_drop_page(ctx, &loaded->super);
+  if (c.boundsAsMuPdf) {
+    EXPECT_FLOAT_EQ(bounds.x1 - bounds.x0, c.expectedCrop.width);
+    EXPECT_FLOAT_EQ(bounds.y1 - bounds.y0, c.expectedCrop.height);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0, 612, 792}, {50, 60, 200, 400}},
         BoxCase{"noMediaAnywhere", std::nullopt, std::nullopt, "", {0, 0, 612, 792}, {0, 0, 612, 792}},
         BoxCase{"cornersGivenTheOtherWayRound", std::nullopt, std::nullopt, "/MediaBox [612 792 0 0]",
-                {0, 0, 612, 792}, {0, 0, 612, 792}}),
+                {0, 0, 612, 792}, {0, 0, 612, 792}},
+        BoxCase{"cropReachesPastTheMedia", FixtureBox{0, 0, 612, 792}, FixtureBox{-20, 100, 700, 800}, "",
+                {0, 0, 612, 792}, {0, 100, 612, 692}},
+        BoxCase{"cropOutsideTheMedia", FixtureBox{0, 0, 612, 792}, FixtureBox{700, 900, 100, 100}, "",
+                {0, 0, 612, 792}, {0, 0, 612, 792}, false},
+        BoxCase{"emptyMedia", FixtureBox{0, 0, 0, 0}, std::nullopt, "", {0, 0, 612, 792}, {0, 0, 612, 792}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RotationCase {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "pdf/PdfDestination.h"
 #include "pdf/PdfDocument.h"
@@ -239,6 +241,15 @@ TEST(PdfOutlineWriteTest, WrittenItemsReadBackWithTheirPages) {
   output.save(path);
   if (std::system("command -v qpdf >/dev/null") == 0) {
     EXPECT_EQ(std::system(("qpdf --check " + path.string() + " >/dev/null").c_str()), 0);
+  }
+
+  if (std::system("command -v mutool >/dev/null") == 0) {
+    // MuPDF's own tool reads the same tree: '-' marks an open item with children, '|' a leaf.
+    std::string listing = path.string() + ".txt";
+    ASSERT_EQ(std::system(("mutool show " + path.string() + " outline > " + listing).c_str()), 0);
+    std::ifstream in(listing);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "-\t\"One\"\t#page=2&view=Fit\n|\t\t\"One.Sub — ü\"\t#page=3&view=Fit\n|\t\"Two\"\t#page=4&view=Fit\n");
   }
 
   PdfDocument reread = PdfDocument::open(path);

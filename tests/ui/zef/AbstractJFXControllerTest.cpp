@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QApplication::sendEvent(dialog, &press);
                   },
                   ButtonType::CLOSE},
+        // Enter in a field must not press a button that the view did not make the default.
+        CloseCase{"EnterPressesNoButton",
+                  [](SampleController& c, QWidget* dialog) {
+                    c.txtName->setFocus();
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(c.txtName, &press);
+                    if (dialog->isVisible()) titleBarClose(dialog);
+                  },
+                  ButtonType::CLOSE},
         CloseCase{"OkThenCloseRequestKeepsOk",
                   [](SampleController& c, QWidget* dialog) {
                     c.control<QPushButton>("btnOk")->click();

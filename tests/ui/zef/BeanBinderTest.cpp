@@ -272,6 +272,30 @@ TEST(BeanBinderTest, MissingArgumentsNameTheArgument) {
   }
 }
 
+TEST(BeanBinderTest, WritesOfTheRecordSideReachTheFormAndFailuresThereAreLogged) {
+  TestRecord record;
+  QLineEdit text;
+  auto adapter = zef::beanPropertyAdapter(record, "count");
+  const auto toNumber = [](const QVariant& v) { return QVariant(v.toString().toInt()); };
+  const auto toText = [](const QVariant& v) -> QVariant {
+    if (v.toInt() < 0) throw std::out_of_range("negative count");
+    return QString::number(v.toInt());
+  };
+  zef::TypeConverterBidirectionalBinding binding(zef::FormProperty::of(&text, "text"), adapter.get(), toNumber, toText);
+  EXPECT_EQ(text.text(), "3");
+  adapter->set(8);
+  EXPECT_EQ(text.text(), "8");
+  EXPECT_EQ(record.count, 8);
+  FailureCapture capture;
+  adapter->set(-1);
+  EXPECT_NE(capture.log().find("Failed to convert property2 'count' of bean type 'folivex::uitest::TestRecord' to "
+                               "property1 'text' of bean type 'QLineEdit'"),
+            std::string::npos)
+      << capture.log();
+  EXPECT_EQ(text.text(), "") << "the form takes the absent value";
+  EXPECT_EQ(record.count, -1) << "clearing the form is not echoed back into the record";
+}
+
 TEST(BeanBinderTest, ConverterBindingsCompareByTheirTwoSides) {
   TestRecord record;
   QLineEdit text;

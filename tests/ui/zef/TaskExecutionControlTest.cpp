@@ -126,6 +126,8 @@ TEST(TaskExecutionControlTest, SucceededTaskPassesItsStatesAndValue) {
   EXPECT_EQ(states, (std::vector<WorkerState>{WorkerState::SCHEDULED, WorkerState::RUNNING, WorkerState::SUCCEEDED}));
   EXPECT_EQ(std::any_cast<std::string>(task.get()), "out.pdf");
   EXPECT_EQ(std::any_cast<std::string>(task.getValue()), "out.pdf");
+  EXPECT_THROW(task.submit(&executor, [](ExecutionControl&) -> std::any { return {}; }), std::logic_error)
+      << "a task runs once";
 }
 
 TEST(TaskExecutionControlTest, FailingJobEndsFailedAndTheWaitCarriesItsException) {
