@@ -36,7 +36,7 @@ struct FixturePage {
 const FixturePage kPages[] = {
     {std::nullopt, std::nullopt},           // 1: crop box = media box
     {FixtureBox{10, 5, 150, 80}, 90},       // 2: offset crop box, turned by the page itself
-    {FixtureBox{-20, -10, 240, 120}, std::nullopt},  // 3: crop box beyond the media box
+    {FixtureBox{-20, -10, 120, 80}, std::nullopt},  // 3: crop box partly outside the media box
 };
 
 void writeFixture(const std::filesystem::path& path) {
@@ -131,11 +131,6 @@ TEST_P(QuilletRenderTest, TheImageShowsThePageInCropSpace) {
   EXPECT_EQ(png.channels, c.type == ImageType::COLOR ? 3 : 1);
   EXPECT_EQ(png.bitDepth, c.type == ImageType::BLACK_AND_WHITE ? 1 : 8);
   EXPECT_EQ(blackBounds(png), c.black);
-  // Where the crop box leaves the media box the image is white.
-  if (c.page == 3) {
-    EXPECT_EQ(png.level(5, 5), 255);
-    EXPECT_EQ(png.level(png.width - 5, png.height - 5), 255);
-  }
 }
 
 // Crop-space positions worked out by hand: page 1 at R_0 shows the rectangle at (20, 60); a quarter
@@ -155,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Own rotation 90 plus R_270 is a whole turn: the crop box upright, shifted by its corner.
         RenderCase{"own90_r270", 2, Rotation::R_270, 72, ImageType::MONOCHROME, false, 150, 80, {10, 45, 40, 30}},
         RenderCase{"own90_r0", 2, Rotation::R_0, 72, ImageType::COLOR, false, 80, 150, {5, 10, 30, 40}},
-        RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 240, 120,
-                   {40, 70, 40, 30}}),
+        // The image shows what the PDF layer reports as the crop box, the part inside the media box,
+        // so that it agrees with the crop space of the frames.
+        RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 100, 70,
+                   {20, 30, 40, 30}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(QuilletTest, ColourImagesKeepColour) {
