@@ -34,7 +34,7 @@ class GroupData : public zef::lang::Bean {
   // The compact text of the range, for the groups table.
   std::string getPages() const { return pagesRange_ ? pagesRange_->toString() : std::string(); }
 
-  // Copies of the range and both layouts; fails on a missing field.
+  // Copies of the range and both layouts (a missing field stays missing).
   std::shared_ptr<GroupData> clone() const;
 
   bool operator==(const GroupData& other) const;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -109,12 +110,22 @@ std::string contentOpf(const EpubBook& book, const std::string& bookId) {
   return l.take();
 }
 
-void writeNavPoint(Lines& l, const TocEntry& entry, int indent, int& counter) {
-  std::string k = std::to_string(counter++);
-  l.add(indent, "<navPoint id=\"nav-" + k + "\" playOrder=\"" + k + "\">");
+// Reading systems require navigation points that lead to the same page to share one playOrder:
+// a page takes the next number when an entry first leads to it, and keeps it.
+struct NavNumbers {
+  int nextId = 1;
+  int nextPlayOrder = 1;
+  std::map<int, int> playOrderOfPage;
+};
+
+void writeNavPoint(Lines& l, const TocEntry& entry, int indent, NavNumbers& numbers) {
+  const int page = *entry.pageNumber();
+  auto [it, added] = numbers.playOrderOfPage.emplace(page, numbers.nextPlayOrder);
+  if (added) ++numbers.nextPlayOrder;
+  l.add(indent, "<navPoint id=\"nav-" + std::to_string(numbers.nextId++) + "\" playOrder=\"" + std::to_string(it->second) + "\">");
   l.add(indent + 2, "<navLabel><text>" + EpubWriter::escapeXml(entry.title()) + "</text></navLabel>");
-  l.add(indent + 2, "<content src=\"pages/page_" + std::to_string(*entry.pageNumber() - 1) + ".xhtml\"/>");
-  for (const TocEntry& child : entry.nestedTocEntries()) writeNavPoint(l, child, indent + 2, counter);
+  l.add(indent + 2, "<content src=\"pages/page_" + std::to_string(page - 1) + ".xhtml\"/>");
+  for (const TocEntry& child : entry.nestedTocEntries()) writeNavPoint(l, child, indent + 2, numbers);
   l.add(indent, "</navPoint>");
 }
 
@@ -143,8 +154,8 @@ std::string tocNcx(const EpubBook& book, const std::string& bookId) {
       l.add(4, "</navPoint>");
     }
   } else {
-    int counter = 1;
-    for (const TocEntry& entry : toc) writeNavPoint(l, entry, 4, counter);
+    NavNumbers numbers;
+    for (const TocEntry& entry : toc) writeNavPoint(l, entry, 4, numbers);
   }
   l.add(2, "</navMap>");
   l.add(0, "</ncx>");

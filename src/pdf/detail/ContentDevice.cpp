@@ -94,6 +94,7 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
     metrics = {fz_font_ascender(ctx, span->font) * 1000, fz_font_descender(ctx, span->font) * 1000};
   }
   bool invertible = std::fabs(trm.a * trm.d - trm.b * trm.c) > 1e-12;
+  bool vertical = span->wmode != 0;
   fz_matrix inverse = invertible ? fz_invert_matrix(trm) : fz_identity;
   Run run;
   bool open = false;
@@ -106,8 +107,11 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
     }
     fz_point origin = fz_make_point(item.x, item.y);
     if (open && invertible) {
+      // In text space the pen moves along x (horizontal writing) or down y (vertical writing).
       fz_point step = fz_transform_vector(fz_make_point(origin.x - previous.x, origin.y - previous.y), inverse);
-      if (std::fabs(step.y) > 0.01f || step.x < -0.01f) {
+      float across = vertical ? step.x : step.y;
+      float along = vertical ? -step.y : step.x;
+      if (std::fabs(across) > 0.01f || along < -0.01f) {
         emitRun(sink, run, trm, metrics, ctm);
         open = false;
       }
@@ -116,8 +120,8 @@ void reportSpan(fz_context* ctx, Sink& sink, const fz_text_span* span, fz_matrix
       run = Run{origin, origin, {}};
       open = true;
     }
-    fz_point advance =
-        fz_transform_vector(fz_make_point(advanceOf(ctx, span->font, item.gid, span->wmode), 0), trm);
+    float width = advanceOf(ctx, span->font, item.gid, span->wmode);
+    fz_point advance = fz_transform_vector(vertical ? fz_make_point(0, -width) : fz_make_point(width, 0), trm);
     run.end = fz_make_point(origin.x + advance.x, origin.y + advance.y);
     appendUtf8(run.text, item.ucs);
     previous = origin;

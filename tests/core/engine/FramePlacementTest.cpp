@@ -106,6 +106,8 @@ struct PageCase {
   bool fit;
 };
 
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.label; }
+
 class PlacementGeometryTest : public ::testing::TestWithParam<PageCase> {};
 
 pdf::PdfPoint apply(const pdf::PdfMatrix& m, double x, double y) { return m.apply({x, y}); }
@@ -180,6 +182,8 @@ struct SplitCase {
   float first;
   float second;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.label; }
 
 class SplitOrdinatesTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -20,6 +20,8 @@ struct TargetCase {
   int page;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.label; }
+
 class FindTargetPageTest : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(FindTargetPageTest, FirstTierThatAnyRectanglePassesDecides) {

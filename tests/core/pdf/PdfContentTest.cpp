@@ -167,6 +167,26 @@ TEST(PdfTextRunTest, VerticalTextRunsUpwards) {
   EXPECT_GT(text.ascentLine.end.y, 100 + 5);
 }
 
+TEST(PdfTextRunTest, VerticalWritingIsOneRunDownwards) {
+  PdfFixtureWriter w;
+  int descriptor = w.add("<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 -200 1000 800] "
+                         "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+  int cidFont = w.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica /CIDSystemInfo << /Registry "
+                      "(Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
+                      PdfFixtureWriter::ref(descriptor) + " /DW 1000 >>");
+  int font = w.add("<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-V /DescendantFonts [" +
+                   PdfFixtureWriter::ref(cidFont) + "] >>");
+  w.addPage({.content = "BT /V1 10 Tf 100 700 Td <002400250026> Tj ET",
+             .resources = "/Font << /V1 " + PdfFixtureWriter::ref(font) + " >>"});
+  Recorder recorder;
+  PdfDocument::open(w.build()).page(1).processContent(recorder);
+  ASSERT_EQ(recorder.kinds(), "T");
+  const auto& text = std::get<PdfTextEvent>(recorder.events[0]);
+  // Three glyphs of 1000 units down the page from the first glyph's origin.
+  EXPECT_NEAR(text.ascentLine.start.y - text.ascentLine.end.y, 30, 0.01);
+  EXPECT_NEAR(text.ascentLine.start.x, text.ascentLine.end.x, 0.01);
+}
+
 struct ImageCase {
   const char* name;
   std::string content;

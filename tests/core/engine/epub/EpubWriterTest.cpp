@@ -193,6 +193,23 @@ TEST_F(EpubWriterTest, TableOfContentsNumbersNavPointsInDocumentOrder) {
   expectEpubcheckPasses(target);
 }
 
+TEST_F(EpubWriterTest, EntriesLeadingToOnePageShareItsPlayOrder) {
+  EpubBook book("Shared", "Me");
+  for (const char* name : {"p1.png", "p2.png", "p3.png"}) book.addPage(image(name));
+  book.addTocEntry(entry("Part", 2, {entry("Chapter", 2), entry("Later", 3)}));
+  book.addTocEntry(entry("Back", 1));
+  book.addTocEntry(entry("Again", 3));
+  fs::path target = dir_ / "shared.epub";
+  EpubWriter::write(book, target);
+  std::string ncx = zipEntry(target, "OEBPS/toc.ncx");
+  for (const char* point : {"<navPoint id=\"nav-1\" playOrder=\"1\">", "<navPoint id=\"nav-2\" playOrder=\"1\">",
+                            "<navPoint id=\"nav-3\" playOrder=\"2\">", "<navPoint id=\"nav-4\" playOrder=\"3\">",
+                            "<navPoint id=\"nav-5\" playOrder=\"2\">"}) {
+    EXPECT_NE(ncx.find(point), std::string::npos) << point << "\n" << ncx;
+  }
+  expectEpubcheckPasses(target);
+}
+
 TEST_F(EpubWriterTest, BookWithoutTitleOrAuthorIsStillValid) {
   EpubBook book(std::nullopt, std::nullopt);
   book.addPage(image("only.png"));
@@ -245,6 +262,8 @@ struct ValidationCase {
   std::vector<TocEntry> toc;
   std::string message;  // empty: valid
 };
+
+void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.label; }
 
 class EpubValidationTest : public EpubWriterTest, public ::testing::WithParamInterface<ValidationCase> {};
 

@@ -1,0 +1,462 @@
+#include "engine/PdfCropServiceImpl.h"
+
+#include <uuid/uuid.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "Constants.h"
+#include "Utils.h"
+#include "engine/CropSpace.h"
+#include "engine/FramePlacement.h"
+#include "engine/TemporaryFiles.h"
+#include "engine/epub/EpubBook.h"
+#include "engine/epub/EpubWriter.h"
+#include "pdf/PdfException.h"
+#include "pdf/PdfFormXObject.h"
+#include "pdf/PdfIOException.h"
+#include "pdf/PdfOutlineNode.h"
+#include "pdf/PdfPage.h"
+#include "service/crop/PdfCropException.h"
+#include "service/render/PdfRenderServiceClient.h"
+#include "zef/lang/ObjectUtils.h"
+
+namespace folivex::engine {
+
+namespace fs = std::filesystem;
+
+using data::CropData;
+using data::CropSettings;
+using data::ProjectData;
+using geom::Rect;
+using geom::Size;
+using service::crop::PdfCropException;
+using service::render::PdfRenderService;
+using service::render::PdfRenderServiceClient;
+using zef::lang::ObjectUtils;
+using zef::lang::concurrent::CancellationException;
+using zef::lang::concurrent::checkCancelled;
+using zef::lang::concurrent::reportActivity;
+using zef::lang::concurrent::reportIncrement;
+
+namespace {
+
+constexpr const char* kFailedToOpen = "Failed to open PDF document!";
+constexpr const char* kFailedToRender = "Failed to render cropped PDF!";
+constexpr const char* kFailedToCreate = "Failed to create cropped document!";
+
+std::string randomUuid() {
+  uuid_t id;
+  uuid_generate_random(id);
+  char text[37];
+  uuid_unparse_lower(id, text);
+  return text;
+}
+
+// A value that a record read from a hand-edited file may lack; the export cannot go on without it.
+template <class T>
+const T& present(const std::optional<T>& value, const char* name) {
+  if (!value) throw std::invalid_argument(ObjectUtils::nullMessage(name));
+  return *value;
+}
+
+const CropData& cropDataOf(const ProjectData& projectData) {
+  if (!projectData.getCropData()) throw std::invalid_argument(ObjectUtils::nullMessage("cropData"));
+  return *projectData.getCropData();
+}
+
+fs::path outputFileOf(const CropData& cropData) { return fs::path(present(cropData.getOutputFilePath(), "outputFilePath")); }
+
+// Whether two paths name the same file, also when one of them does not exist yet.
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+}
+
+// The text runs and images of a page in crop space: what frames are split by and tested for content.
+std::vector<Rect> contentRects(const pdf::PdfDocument& pdfDocument, int pageNumber, geom::Rotation rotation) {
+  std::vector<Rect> rects;
+  for (const auto& [type, bounds] : Utils::getPageItemsBounds(pdfDocument, pageNumber, rotation, false, std::nullopt)) {
+    rects.push_back(bounds);
+  }
+  return rects;
+}
+
+std::vector<Rect> overlapping(const std::vector<Rect>& rects, const Rect& frame) {
+  std::vector<Rect> out;
+  for (const Rect& r : rects) {
+    if (r.intersects(frame)) out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The pipeline
+
+fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const ProjectData* projectData,
+                                     const std::vector<unsigned char>* pdfData, ExecutionControl* executionControl) {
+  ObjectUtils::requireNonNull(cropSettings, "cropSettings");
+  ObjectUtils::requireNonNull(projectData, "projectData");
+  ObjectUtils::requireNonNull(pdfData, "pdfData");
+
+  reportActivity(executionControl, "Preparing to crop PDF...");
+
+  std::optional<pdf::PdfDocument> source;
+  try {
+    source = pdf::PdfDocument::open(*pdfData);
+  } catch (const pdf::PdfException&) {
+    throw PdfCropException(kFailedToOpen);
+  }
+  // The source document is closed when `source` goes out of scope, on every path.
+
+  if (source->pageCount() != projectData->getPagesCount()) {
+    throw PdfCropException("Mismatch in number of pages between pdf and project data!");
+  }
+  if (!projectData->getPdfHashCode() || Utils::getPdfHashCode(*pdfData) != *projectData->getPdfHashCode()) {
+    throw PdfCropException("Mismatch in PDF hash code between pdf and project data!");
+  }
+
+  const CropData& cropData = cropDataOf(*projectData);
+  std::set<int> pages;
+  for (int p = 1; p <= source->pageCount(); ++p) {
+    if (projectData->isExcludePage(p)) continue;
+    if (cropData.isLimitPages() && !(cropData.getLimitPagesRange() && cropData.getLimitPagesRange()->containsPage(p))) {
+      continue;
+    }
+    if (projectData->getPageData(p)->getFrames().empty()) continue;
+    pages.insert(p);
+  }
+  if (pages.empty()) throw PdfCropException("No pages to crop!");
+
+  const bool epub = cropData.getOutputFormat() == CropData::OutputFormat::EPUB;
+  // Writing the result over the project's own PDF would destroy the user's source.
+  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() && projectData->getPdfFilePath() &&
+      sameFile(*cropData.getOutputFilePath(), *projectData->getPdfFilePath())) {
+    throw PdfCropException("The output file must not be the project's PDF file!");
+  }
+
+  try {
+    TemporaryFile croppedPdf(TemporaryFiles::create(randomUuid(), ""));
+    {
+      pdf::PdfDocument output = pdf::PdfDocument::create(source->session());
+      cropPdf(*cropSettings, *projectData, *source, output, pages, executionControl);
+      if (output.pageCount() == 0) {
+        throw PdfCropException("Nothing to crop. All pages have been either excluded or skipped as empty!");
+      }
+      output.save(croppedPdf.path());
+    }
+
+    // An EPUB's intermediate PDF is of no use once the book is written.
+    TemporaryFile intermediate;
+    fs::path finalPdf;
+    if (epub || cropData.isOutputTemporary()) {
+      finalPdf = TemporaryFiles::create("folivex_temp_", ".pdf");
+      if (epub) intermediate = TemporaryFile(finalPdf);
+    } else {
+      finalPdf = outputFileOf(cropData);
+    }
+
+    bool cancelled = false;
+    bool written = false;
+    try {
+      PdfRenderServiceClient client(croppedPdf.path(), finalPdf);
+      written = client.finish([&] { return cancelled = executionControl != nullptr && executionControl->isCancelled(); });
+      client.close();
+    } catch (const std::exception&) {
+      throw PdfCropException(kFailedToRender);
+    }
+    if (cancelled) throw CancellationException();
+    // The renderer must have exited cleanly and left a file; otherwise an old or partial file
+    // at the output path would pass for the result.
+    std::error_code ec;
+    if (!written || !fs::is_regular_file(finalPdf, ec) || fs::file_size(finalPdf, ec) == 0) {
+      throw PdfCropException(kFailedToRender);
+    }
+    croppedPdf.reset();
+
+    if (!epub) return finalPdf;
+    return createEpub(*cropSettings, cropData, finalPdf, executionControl);
+  } catch (const PdfCropException&) {
+    throw;
+  } catch (const CancellationException&) {
+    throw;
+  } catch (...) {
+    throw PdfCropException(kFailedToCreate);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page loop
+
+void PdfCropServiceImpl::cropPdf(const CropSettings& cropSettings, const ProjectData& projectData,
+                                 const pdf::PdfDocument& pdfDocument, pdf::PdfDocument& outputDocument,
+                                 const std::set<int>& pages, ExecutionControl* executionControl) {
+  const CropData& cropData = cropDataOf(projectData);
+  reportActivity(executionControl, "Cropping PDF pages...");
+  setDocumentInfo(&cropData, outputDocument);
+
+  const Size screen = displaySizeInPoints(static_cast<float>(present(cropSettings.getDisplayWidth(), "displayWidth").toDouble()),
+                                          static_cast<float>(present(cropSettings.getDisplayHeight(), "displayHeight").toDouble()));
+  std::optional<PageMap> pageMap;
+  if (cropData.isGenerateTableOfContents()) pageMap.emplace();
+  const auto orientation = present(cropData.getFramesOrientation(), "framesOrientation");
+  const bool fit = present(cropData.getFramesScaling(), "framesScaling") == CropData::FramesScaling::FIT;
+  const bool skipEmptyFrames = cropData.isSkipEmptyFrames();
+  const int turnAngle = quarterTurn(present(cropSettings.getDisplayRotation(), "displayRotation"));
+
+  if (executionControl) executionControl->updateProgress(0, static_cast<double>(pages.size()));
+  for (int n : pages) {
+    const pdf::PdfPage page = pdfDocument.page(n);
+    // Every part of the page draws this one copy.
+    const pdf::PdfFormXObject form = outputDocument.copyPageAsForm(page);
+    const auto layout = projectData.getPageData(n);
+    const geom::Rotation rotation = layout->getRotation();
+    const CropSpace space = Utils::getCropSpace(pdfDocument, n, rotation);
+    const Size full = space.fullPageSize();
+    const Rect box = space.actualCropBox();
+
+    // Collected once per page, and only when a split or the empty test needs them.
+    std::optional<std::vector<Rect>> pageRects;
+    const auto& frames = layout->getFrames();
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+      const data::FrameData& frame = *frames[i];
+      const Rect frameRect(frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight());
+      if (!frame.getSplit()) throw std::invalid_argument(ObjectUtils::nullMessage("split"));
+      const bool split = *frame.getSplit();
+      std::vector<Rect> itemRects;
+      if (split || skipEmptyFrames) {
+        if (!pageRects) pageRects = contentRects(pdfDocument, n, rotation);
+        itemRects = overlapping(*pageRects, frameRect);
+      }
+      for (const Rect& part : frameParts(frameRect, split, itemRects)) {
+        if (skipEmptyFrames && !hasContent(part, itemRects)) continue;
+        const int turn = isTurned(orientation, screen, part) ? turnAngle : 0;
+        const PartPlacement placed = placePart(part, box, full, space.totalAngle(), turn, screen, fit);
+        pdf::PdfPage outputPage = outputDocument.addPage(placed.pageSize.width(), placed.pageSize.height());
+        outputPage.drawForm(form, placed.matrix);
+        outputPage.setVisibleBox(placed.box);
+        // The outline compares positions in the unturned crop space, so the part itself is kept.
+        if (pageMap) (*pageMap)[n].emplace_back(outputDocument.pageCount(), part);
+      }
+    }
+    reportIncrement(executionControl);
+  }
+  if (executionControl) executionControl->resetProgress();
+
+  if (pageMap) {
+    reportActivity(executionControl, "Generating Table of Contents...");
+    generateTableOfContents(projectData, pdfDocument, outputDocument, *pageMap);
+  }
+}
+
+std::pair<float, float> PdfCropServiceImpl::findSplitOrdinates(const Rect& frame, const std::vector<Rect>& itemRects) {
+  return engine::findSplitOrdinates(frame, itemRects);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document information and outline
+
+void PdfCropServiceImpl::setDocumentInfo(const CropData* cropData, pdf::PdfDocument& outputDocument) {
+  ObjectUtils::requireNonNull(cropData, "cropData");
+  outputDocument.setCreator(std::string(Constants::APP_NAME) + " v" + Constants::APP_VERSION);
+  if (cropData->getAuthor()) outputDocument.setAuthor(*cropData->getAuthor());
+  if (cropData->getTitle()) outputDocument.setTitle(*cropData->getTitle());
+}
+
+void PdfCropServiceImpl::generateTableOfContents(const ProjectData& projectData, const pdf::PdfDocument& pdfDocument,
+                                                 pdf::PdfDocument& outputDocument, const PageMap& pageMap) {
+  const std::vector<TocEntry> source = Utils::getTableOfContents(pdfDocument);
+  const std::vector<TocEntry> cropped = getCroppedTocEntries(projectData, pdfDocument, source, pageMap);
+  if (cropped.empty()) return;
+  pdf::PdfOutlineNode root = outputDocument.outlineRootForWriting();
+  addTableOfContents(outputDocument, &root, &cropped);
+}
+
+std::vector<TocEntry> PdfCropServiceImpl::getCroppedTocEntries(const ProjectData& projectData,
+                                                               const pdf::PdfDocument& pdfDocument,
+                                                               const std::vector<TocEntry>& tocEntries,
+                                                               const PageMap& pageMap) {
+  return croppedTocEntries(tocEntries, pageMap, [&](int pageNumber, const pdf::PdfPoint& position) {
+    return Utils::getCropPosition(pdfDocument, pageNumber, projectData.getPageData(pageNumber)->getRotation(), position);
+  });
+}
+
+void PdfCropServiceImpl::addTableOfContents(pdf::PdfDocument& outputDocument, pdf::PdfOutlineNode* parentPdfOutline,
+                                            const std::vector<TocEntry>* tocEntries) {
+  ObjectUtils::requireNonNull(parentPdfOutline, "parentPdfOutline");
+  ObjectUtils::requireNonNull(tocEntries, "tocEntries");
+  for (const TocEntry& entry : *tocEntries) {
+    pdf::PdfOutlineNode item = parentPdfOutline->addChild(entry.title());
+    item.setDestination(outputDocument.page(present(entry.pageNumber(), "pageNumber")));
+    if (!entry.nestedTocEntries().empty()) addTableOfContents(outputDocument, &item, &entry.nestedTocEntries());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// EPUB page images
+
+PdfCropServiceImpl::PdfRenderServices::PdfRenderServices() {
+  static std::atomic<std::uint64_t> next{1};
+  id_ = next++;
+}
+
+void PdfCropServiceImpl::PdfRenderServices::add(std::shared_ptr<PdfRenderService> service) {
+  std::lock_guard lock(mutex_);
+  services_.push_back(std::move(service));
+}
+
+std::vector<std::shared_ptr<PdfRenderService>> PdfCropServiceImpl::PdfRenderServices::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return services_;
+}
+
+namespace {
+
+// The renderer client of the current worker thread, tied to the export (its list of clients)
+// that made it, so that a thread never reuses a client of another export.
+struct ThreadRenderer {
+  std::uint64_t owner = 0;
+  std::shared_ptr<PdfRenderService> client;
+};
+thread_local ThreadRenderer pdfRenderServiceThreadLocal;
+
+}  // namespace
+
+fs::path PdfCropServiceImpl::createPageImage(const fs::path* croppedPdfFile, int pageNumber,
+                                             std::optional<CropData::ImageType> imageType, bool thickenImage,
+                                             int imageDpi, PdfRenderServices* pdfRenderServices,
+                                             ExecutionControl* executionControl) {
+  ObjectUtils::requireNonNull(croppedPdfFile, "croppedPdfFile");
+  ObjectUtils::requireNonNull(imageType, "imageType");
+  ObjectUtils::requireNonNull(pdfRenderServices, "pdfRenderServices");
+  try {
+    ThreadRenderer& slot = pdfRenderServiceThreadLocal;
+    if (!slot.client || slot.owner != pdfRenderServices->id()) {
+      auto client = std::make_shared<PdfRenderServiceClient>(*croppedPdfFile, std::nullopt);
+      pdfRenderServices->add(client);
+      slot = {pdfRenderServices->id(), client};
+    }
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "folvx_epub_%03d_", pageNumber);
+    TemporaryFile image(TemporaryFiles::create(prefix, ".png"));
+    service::render::PageImageRenderRequest request(pageNumber, geom::Rotation::R_0, *imageType, imageDpi, thickenImage,
+                                                    fs::absolute(image.path()).string());
+    const auto response = slot.client->renderPageImage(request);
+    if (!response.isSucceed()) throw std::runtime_error(response.getErrorMessage().value_or(""));
+    if (executionControl) {
+      if (executionControl->isCancelled()) throw CancellationException();
+      executionControl->incrementProgress();
+    }
+    return image.release();
+  } catch (...) {
+    std::throw_with_nested(std::runtime_error("Failed to render cropped page image!"));
+  }
+}
+
+fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const CropData& cropData,
+                                        const fs::path& croppedPdfFile, ExecutionControl* executionControl) {
+  reportActivity(executionControl, "Creating EPUB pages...");
+
+  // A temporary book that is not returned is removed; a book at the user's path is left alone.
+  TemporaryFile temporaryResult;
+  fs::path resultFile;
+  if (cropData.isOutputTemporary()) {
+    resultFile = TemporaryFiles::create("folivex_temp_", ".epub");
+    temporaryResult = TemporaryFile(resultFile);
+  } else {
+    resultFile = outputFileOf(cropData);
+  }
+
+  const pdf::PdfDocument intermediate = pdf::PdfDocument::open(croppedPdfFile);
+  const int n = intermediate.pageCount();
+  const std::optional<CropData::ImageType> imageType = cropData.getImageType();
+  const bool thicken = imageType != CropData::ImageType::COLOR && cropData.isThickenImages();
+  const int density = cropSettings.getDisplayDensity();
+  if (executionControl) executionControl->updateProgress(0, n);
+
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const int workerCount = std::min(static_cast<int>(processors), n);
+
+  PdfRenderServices pdfRenderServices;
+  std::vector<std::promise<fs::path>> promises(static_cast<std::size_t>(n));
+  std::vector<std::future<fs::path>> futures;
+  for (auto& promise : promises) futures.push_back(promise.get_future());
+  std::atomic<int> nextPage{1};
+  std::atomic<bool> stopped{false};
+  std::vector<std::thread> workers;
+  std::vector<fs::path> images;
+
+  // Runs on every path. Stop first, so no worker takes another page; closing the clients ends
+  // the renderers, which also releases a worker that waits for an answer; only then can the
+  // workers be joined. Every image made is deleted: the book, when written, holds its own copy.
+  auto cleanUp = [&]() noexcept {
+    stopped = true;
+    for (const auto& service : pdfRenderServices.snapshot()) service->close();
+    for (std::thread& worker : workers) {
+      if (worker.joinable()) worker.join();
+    }
+    for (const auto& service : pdfRenderServices.snapshot()) service->close();
+    for (const fs::path& image : images) TemporaryFiles::remove(image);
+    for (auto& future : futures) {
+      if (future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        try {
+          TemporaryFiles::remove(future.get());
+        } catch (...) {
+          // a failed page left no image
+        }
+      }
+    }
+  };
+
+  try {
+    for (int w = 0; w < workerCount; ++w) {
+      workers.emplace_back([&] {
+        while (!stopped) {
+          const int page = nextPage++;
+          if (page > n) break;
+          auto& promise = promises[static_cast<std::size_t>(page - 1)];
+          try {
+            promise.set_value(createPageImage(&croppedPdfFile, page, imageType, thicken, density, &pdfRenderServices,
+                                              executionControl));
+          } catch (...) {
+            promise.set_exception(std::current_exception());
+          }
+        }
+      });
+    }
+
+    epub::EpubBook book(cropData.getTitle(), cropData.getAuthor());
+    for (auto& future : futures) {
+      // A renderer that hangs must not keep a cancelled export waiting.
+      while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) checkCancelled(executionControl);
+      fs::path image = future.get();
+      images.push_back(image);
+      book.addPage(image);
+    }
+    if (executionControl) executionControl->resetProgress();
+    if (cropData.isGenerateTableOfContents()) {
+      for (const TocEntry& entry : Utils::getTableOfContents(intermediate)) book.addTocEntry(entry);
+    }
+    reportActivity(executionControl, "Writing EPUB...");
+    epub::EpubWriter::write(book, resultFile);
+
+    cleanUp();
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
+  temporaryResult.release();
+  return resultFile;
+}
+
+}  // namespace folivex::engine

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "core/engine/EpubTestTools.h"
+#include "core/engine/ExportFixtures.h"
+#include "engine/PdfCropServiceImpl.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfPage.h"
+#include "service/crop/PdfCropException.h"
+
+namespace folivex::service::crop {
+namespace {
+
+namespace fs = std::filesystem;
+using data::CropData;
+using data::CropSettings;
+using data::ProjectData;
+using engine::PdfCropServiceImpl;
+using test::Block;
+using test::ExportEnvironment;
+using test::FixturePage;
+using zef::lang::concurrent::CancellationException;
+
+// Three letter pages, each with a block in its upper and its lower half.
+const std::vector<FixturePage> kPages(3, FixturePage{{Block{100, 500, 200, 100}, Block{100, 200, 200, 100}}});
+
+// A renderer that writes the final PDF by copying its input, and fails every page image.
+const char* kCopyingRenderer =
+    "if [ $# -ge 2 ]; then cat >/dev/null; cp \"$(echo \"$1\" | base64 -d)\" \"$(echo \"$2\" | base64 -d)\"; exit 0; fi\n"
+    "exit 1";
+
+struct Export {
+  explicit Export(const std::string& name) : env(name) {
+    pdf = test::bytesOf(test::blockPdf(kPages));
+    cropData = CropData::builder().outputFilePath((env.dir() / "out.pdf").string()).build();
+    project = test::projectFor(pdf, 3, test::layout({test::frame(50, 150, 300, 500)}), cropData);
+    settings = CropSettings::builder().build();
+  }
+
+  fs::path run(zef::lang::concurrent::ExecutionControl* control = nullptr) {
+    return service.cropPdf(settings.get(), project.get(), &pdf, control);
+  }
+
+  ExportEnvironment env;
+  std::vector<unsigned char> pdf;
+  std::shared_ptr<CropData> cropData;
+  std::shared_ptr<ProjectData> project;
+  std::shared_ptr<CropSettings> settings;
+  PdfCropServiceImpl service;
+};
+
+struct FailureCase {
+  const char* label;
+  std::function<void(Export&)> prepare;
+  std::string message;
+  bool argumentError = false;
+  std::function<fs::path(Export&)> call;  // instead of the ordinary call
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+class ExportFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExportFailureTest, FailsWithItsMessageAndLeavesNoTemporaryFile) {
+  const FailureCase& c = GetParam();
+  Export e(std::string("ExportFailure_") + c.label);
+  if (c.prepare) c.prepare(e);
+  const std::vector<unsigned char> source = e.pdf;
+  std::string message;
+  bool argumentError = false;
+  try {
+    if (c.call) {
+      c.call(e);
+    } else {
+      e.run();
+    }
+    ADD_FAILURE() << "no failure";
+  } catch (const PdfCropException& failure) {
+    message = failure.what();
+  } catch (const std::invalid_argument& failure) {
+    message = failure.what();
+    argumentError = true;
+  }
+  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(argumentError, c.argumentError);
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+  EXPECT_EQ(e.pdf, source);
+}
+
+void setSplit(Export& e, std::optional<bool> split) { e.project->getGroups()[0]->getPageData()->getFrames()[1]->setSplit(split); }
+
+CropData::Builder builderOf(Export& e) { return e.cropData->toBuilder(); }
+
+void setCropData(Export& e, std::shared_ptr<CropData> cropData) {
+  e.cropData = cropData;
+  e.project->setCropData(std::move(cropData));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExportFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingCropSettings", nullptr, "cropSettings is marked non-null but is null", true,
+                    [](Export& e) { return e.service.cropPdf(nullptr, e.project.get(), &e.pdf, nullptr); }},
+        FailureCase{"MissingProject", nullptr, "projectData is marked non-null but is null", true,
+                    [](Export& e) { return e.service.cropPdf(e.settings.get(), nullptr, nullptr, nullptr); }},
+        FailureCase{"MissingPdf", nullptr, "pdfData is marked non-null but is null", true,
+                    [](Export& e) { return e.service.cropPdf(e.settings.get(), e.project.get(), nullptr, nullptr); }},
+        FailureCase{"NotAPdf", [](Export& e) { e.pdf = test::bytesOf("not a PDF at all"); }, "Failed to open PDF document!"},
+        FailureCase{"PageCountBeforeHash", [](Export& e) { e.project->setPagesCount(4); },
+                    "Mismatch in number of pages between pdf and project data!"},
+        FailureCase{"OtherPdfOfTheSameLength",
+                    [](Export& e) {
+                      e.pdf = test::bytesOf(test::blockPdf(std::vector<FixturePage>(3, FixturePage{{Block{1, 2, 3, 4}}})));
+                    },
+                    "Mismatch in PDF hash code between pdf and project data!"},
+        FailureCase{"NoHash", [](Export& e) { e.project->setPdfHashCode(std::nullopt); },
+                    "Mismatch in PDF hash code between pdf and project data!"},
+        FailureCase{"AllExcluded",
+                    [](Export& e) {
+                      for (int p = 1; p <= 3; ++p) e.project->setExcludePage(p, true);
+                    },
+                    "No pages to crop!"},
+        FailureCase{"LimitHoldsOnlyExcluded",
+                    [](Export& e) {
+                      setCropData(e, builderOf(e).limitPages(true).limitPagesRange(std::make_shared<data::PagesRange>(std::set<std::int32_t>{2})).build());
+                      e.project->setExcludePage(2, true);
+                    },
+                    "No pages to crop!"},
+        FailureCase{"OnlyBoundsFrames", [](Export& e) { e.project->getGroups()[0]->setPageData(test::layout({})); },
+                    "Nothing to crop. All pages have been either excluded or skipped as empty!"},
+        FailureCase{"AllSkippedAsEmpty",
+                    [](Export& e) {
+                      e.project->getGroups()[0]->setPageData(test::layout({test::frame(400, 10, 100, 100, true)}));
+                      setCropData(e, builderOf(e).skipEmptyFrames(true).build());
+                    },
+                    "Nothing to crop. All pages have been either excluded or skipped as empty!"},
+        FailureCase{"NoRenderer", [](Export& e) { e.env.setHome(e.env.dir() / "nowhere"); }, "Failed to render cropped PDF!"},
+        FailureCase{"RendererFails", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 3"); },
+                    "Failed to render cropped PDF!"},
+        FailureCase{"RendererWritesNothing", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 0"); },
+                    "Failed to render cropped PDF!"},
+        FailureCase{"FrameWithoutSplitFlag", [](Export& e) { setSplit(e, std::nullopt); }, "Failed to create cropped document!"},
+        FailureCase{"EpubPageImageFails",
+                    [](Export& e) {
+                      e.env.useScriptRenderer(kCopyingRenderer);
+                      setCropData(e, builderOf(e).outputFormat(CropData::OutputFormat::EPUB).build());
+                    },
+                    "Failed to create cropped document!"},
+        FailureCase{"OutputIsTheProjectsPdf",
+                    [](Export& e) {
+                      fs::path source = e.env.dir() / "source.pdf";
+                      std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(e.pdf.data()),
+                                                                    static_cast<std::streamsize>(e.pdf.size()));
+                      e.project->setPdfFilePath(source.string());
+                      setCropData(e, builderOf(e).outputFilePath((e.env.dir() / "." / "source.pdf").string()).build());
+                    },
+                    "The output file must not be the project's PDF file!"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+int pageCountOf(const fs::path& file) { return pdf::PdfDocument::open(file).pageCount(); }
+
+TEST(PdfCropServiceTest, PdfExportReportsItsStepsAndLeavesOnlyTheResult) {
+  Export e("PdfExport");
+  setCropData(e, e.cropData->toBuilder().author("Ann").title("Book").build());
+  test::RecordingControl control;
+  fs::path result = e.run(&control);
+  EXPECT_EQ(result, e.env.dir() / "out.pdf");
+
+  pdf::PdfDocument out = pdf::PdfDocument::open(result);
+  ASSERT_EQ(out.pageCount(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    pdf::PdfRectangle box = out.page(i).mediaBox();
+    // FIT of a 300 × 500 frame on the 257.04 × 347.76 screen: the height meets the screen.
+    EXPECT_NEAR(box.width, 300 * (347.76 / 500), 0.01);
+    EXPECT_NEAR(box.height, 347.76, 0.01);
+  }
+  EXPECT_EQ(out.info().creator, "Folivex v2.0");
+  EXPECT_EQ(out.info().author, "Ann");
+  EXPECT_EQ(out.info().title, "Book");
+  EXPECT_EQ(control.activities, (std::vector<std::string>{"Preparing to crop PDF...", "Cropping PDF pages...",
+                                                          "Generating Table of Contents..."}));
+  EXPECT_EQ(control.progress, (std::vector<std::string>{"0/3", "reset"}));
+  EXPECT_EQ(control.increments, 3);
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
+  EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+TEST(PdfCropServiceTest, TemporaryPdfExportLeavesTheOutputPathAlone) {
+  Export e("TemporaryPdf");
+  setCropData(e, e.cropData->toBuilder().outputTemporary(true).generateTableOfContents(false).build());
+  test::RecordingControl control;
+  fs::path result = e.run(&control);
+  EXPECT_EQ(result.parent_path(), e.env.tmp());
+  EXPECT_EQ(result.filename().string().rfind("folivex_temp_", 0), 0u);
+  EXPECT_EQ(result.extension(), ".pdf");
+  EXPECT_EQ(pageCountOf(result), 3);
+  EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{result.filename().string()});
+  EXPECT_EQ(control.activities, (std::vector<std::string>{"Preparing to crop PDF...", "Cropping PDF pages..."}));
+}
+
+TEST(PdfCropServiceTest, SelectionHonoursExclusionsAndTheLimitOnlyWhenOn) {
+  Export e("Selection");
+  e.project->setExcludePage(2, true);
+  auto range = std::make_shared<data::PagesRange>(std::set<std::int32_t>{3});
+  setCropData(e, e.cropData->toBuilder().limitPagesRange(range).build());
+  EXPECT_EQ(pageCountOf(e.run()), 2);
+  setCropData(e, e.cropData->toBuilder().limitPages(true).build());
+  EXPECT_EQ(pageCountOf(e.run()), 1);
+}
+
+TEST(PdfCropServiceTest, EpubExportRendersEveryPageAndDeletesItsIntermediateFiles) {
+  Export e("EpubExport");
+  setCropData(e, e.cropData->toBuilder()
+                     .outputFormat(CropData::OutputFormat::EPUB)
+                     .outputFilePath((e.env.dir() / "book.epub").string())
+                     .imageType(CropData::ImageType::BLACK_AND_WHITE)
+                     .title("Blocks")
+                     .build());
+  e.settings = CropSettings::builder().displayDensity(72).build();
+  test::RecordingControl control;
+  fs::path result = e.run(&control);
+  EXPECT_EQ(result, e.env.dir() / "book.epub");
+  auto entries = test::readZipEntries(result);
+  ASSERT_EQ(entries.size(), 4u + 2 * 3);
+  EXPECT_EQ(entries[4].first, "OEBPS/images/page_0.png");
+  EXPECT_EQ(entries[4].second.substr(1, 3), "PNG");
+  EXPECT_EQ(control.activities,
+            (std::vector<std::string>{"Preparing to crop PDF...", "Cropping PDF pages...", "Generating Table of Contents...",
+                                      "Creating EPUB pages...", "Writing EPUB..."}));
+  EXPECT_EQ(control.progress, (std::vector<std::string>{"0/3", "reset", "0/3", "reset"}));
+  EXPECT_EQ(control.increments, 6);
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
+  if (test::epubcheckAvailable()) {
+    std::string report;
+    EXPECT_EQ(test::runEpubcheck(result, report), 0) << report;
+  }
+}
+
+TEST(PdfCropServiceTest, TemporaryEpubIsTheOnlyFileLeft) {
+  Export e("TemporaryEpub");
+  setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::EPUB).outputTemporary(true).build());
+  e.settings = CropSettings::builder().displayDensity(50).build();
+  fs::path result = e.run();
+  EXPECT_EQ(result.filename().string().rfind("folivex_temp_", 0), 0u);
+  EXPECT_EQ(result.extension(), ".epub");
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{result.filename().string()});
+  EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+}
+
+struct CancelCase {
+  const char* label;
+  bool epub;
+  std::string atActivity;
+  int afterIncrements;
+  bool slowRenderer = false;  // so that the cancellation surely comes while it writes
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
+
+class ExportCancelTest : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(ExportCancelTest, CancellationPassesUnchangedAndCleansUp) {
+  const CancelCase& c = GetParam();
+  Export e(std::string("Cancel_") + c.label);
+  if (c.epub) setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::EPUB).build());
+  if (c.slowRenderer) e.env.useScriptRenderer(std::string("sleep 5\n") + kCopyingRenderer);
+  e.settings = CropSettings::builder().displayDensity(50).build();
+  test::RecordingControl control;
+  control.cancelAtActivity = c.atActivity;
+  control.cancelAfterIncrements = c.afterIncrements;
+  EXPECT_THROW(e.run(&control), CancellationException);
+  // A renderer stopped while it writes may leave its own hidden partial file (".NAME.XXXXXX")
+  // beside the target; that one is the renderer's to clean up, everything else is the export's.
+  std::vector<std::string> left;
+  for (const std::string& name : e.env.temporaryFiles()) {
+    if (name[0] != '.') left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ExportCancelTest,
+                         // A cancellation is seen at the check after the step that requests it.
+                         ::testing::Values(CancelCase{"AtTheStartOfThePageLoop", false, "Preparing to crop PDF...", 0},
+                                           CancelCase{"AfterTheFirstPage", false, "", 1},
+                                           CancelCase{"WhileTheFinalPdfIsWritten", false, "Generating Table of Contents...", 0, true},
+                                           CancelCase{"EpubWhileTheFinalPdfIsWritten", true, "Generating Table of Contents...", 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PdfCropServiceTest, HungRendererDoesNotKeepACancelledExportWaiting) {
+  Export e("HungRenderer");
+  e.env.useScriptRenderer(
+      "if [ $# -ge 2 ]; then cat >/dev/null; cp \"$(echo \"$1\" | base64 -d)\" \"$(echo \"$2\" | base64 -d)\"; exit 0; fi\n"
+      "exec sleep 600");
+  setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::EPUB).build());
+  test::RecordingControl control;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    control.cancelled = true;
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(e.run(&control), CancellationException);
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace folivex::service::crop
