@@ -109,6 +109,8 @@ bool Utils::autoFrame(const pdf::PdfDocument& pdfDocument, const data::CropSetti
   for (const PageItem& item : getPageItemsBounds(pdfDocument, pageNumber, rotation, true, limit)) {
     items.push_back(item.second);
   }
+  // Nothing inside the bounds: the reader's settings and the page's size are not read at all.
+  if (engine::AutoFraming::itemsInside(items, limit).empty()) return false;
   const float margin = asFloat(cropSettings.getDisplayMargins()) * 72;
   const float aspect = engine::AutoFraming::displayAspect(asFloat(cropSettings.getDisplayWidth()),
                                                           asFloat(cropSettings.getDisplayHeight()));

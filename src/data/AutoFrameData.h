@@ -21,6 +21,10 @@ class AutoFrameData : public zef::lang::Bean {
   AutoFrameData(std::int32_t linesPerPage, double frameMergingLevel)
       : linesPerPage_(linesPerPage), frameMergingLevel_(frameMergingLevel) {}
 
+  class Builder;
+  static Builder builder();
+  Builder toBuilder() const;
+
   std::int32_t getLinesPerPage() const { return linesPerPage_; }
   double getFrameMergingLevel() const { return frameMergingLevel_; }
   void setLinesPerPage(std::int32_t v) { linesPerPage_ = v; }
@@ -42,6 +46,22 @@ class AutoFrameData : public zef::lang::Bean {
   std::int32_t linesPerPage_ = kDefaultLinesPerPage;
   double frameMergingLevel_ = kDefaultFrameMergingLevel;
 };
+
+// Unset values take 42 and 60.0.
+class AutoFrameData::Builder {
+ public:
+  Builder() = default;
+  explicit Builder(const AutoFrameData& from) : data_(from) {}
+  Builder& linesPerPage(std::int32_t v) { data_.linesPerPage_ = v; return *this; }
+  Builder& frameMergingLevel(double v) { data_.frameMergingLevel_ = v; return *this; }
+  std::shared_ptr<AutoFrameData> build() const { return std::make_shared<AutoFrameData>(data_); }
+
+ private:
+  AutoFrameData data_;
+};
+
+inline AutoFrameData::Builder AutoFrameData::builder() { return Builder(); }
+inline AutoFrameData::Builder AutoFrameData::toBuilder() const { return Builder(*this); }
 
 std::ostream& operator<<(std::ostream& out, const AutoFrameData& data);
 

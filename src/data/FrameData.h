@@ -21,6 +21,10 @@ class FrameData : public zef::lang::Bean {
   FrameData(float x, float y, float width, float height, std::optional<bool> split)
       : x_(x), y_(y), width_(width), height_(height), split_(split) {}
 
+  class Builder;
+  static Builder builder();
+  Builder toBuilder() const;
+
   float getX() const { return x_; }
   float getY() const { return y_; }
   float getWidth() const { return width_; }
@@ -60,6 +64,25 @@ class FrameData : public zef::lang::Bean {
   float height_ = 0;
   std::optional<bool> split_;
 };
+
+// No defaults: unset numbers are 0 and an unset split is absent.
+class FrameData::Builder {
+ public:
+  Builder() = default;
+  explicit Builder(const FrameData& from) : data_(from) {}
+  Builder& x(float v) { data_.x_ = v; return *this; }
+  Builder& y(float v) { data_.y_ = v; return *this; }
+  Builder& width(float v) { data_.width_ = v; return *this; }
+  Builder& height(float v) { data_.height_ = v; return *this; }
+  Builder& split(std::optional<bool> v) { data_.split_ = v; return *this; }
+  std::shared_ptr<FrameData> build() const { return std::make_shared<FrameData>(data_); }
+
+ private:
+  FrameData data_;
+};
+
+inline FrameData::Builder FrameData::builder() { return Builder(); }
+inline FrameData::Builder FrameData::toBuilder() const { return Builder(*this); }
 
 std::ostream& operator<<(std::ostream& out, const FrameData& frame);
 

@@ -12,13 +12,17 @@ GroupData::GroupData(std::string name, std::shared_ptr<PagesRange> pagesRange, s
       backPageData_(requireNonNull(backPageData, "backPageData")) {}
 
 std::shared_ptr<GroupData> GroupData::clone() const {
-  requireNonNull(name_, "name");
-  requireNonNull(pagesRange_, "pagesRange");
-  requireNonNull(pageData_, "pageData");
-  requireNonNull(backPageData_, "backPageData");
-  OptionalPtr<PageData> back =
-      backPageData_->isPresent() ? Optional<PageData>::of(backPageData_->get()->clone()) : Optional<PageData>::empty();
-  return std::make_shared<GroupData>(*name_, pagesRange_->clone(), pageData_->clone(), back);
+  // A group read from a hand-made file may lack fields; the copy lacks the same ones, so
+  // that the undo snapshot of such a project never fails.
+  auto copy = std::make_shared<GroupData>(ZeroFields{});
+  copy->name_ = name_;
+  copy->pagesRange_ = pagesRange_ ? pagesRange_->clone() : nullptr;
+  copy->pageData_ = pageData_ ? pageData_->clone() : nullptr;
+  if (backPageData_) {
+    copy->backPageData_ = backPageData_->isPresent() ? Optional<PageData>::of(backPageData_->get()->clone())
+                                                     : Optional<PageData>::empty();
+  }
+  return copy;
 }
 
 bool GroupData::operator==(const GroupData& other) const { return detail::fieldsEqual(*this, other); }

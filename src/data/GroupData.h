@@ -23,6 +23,10 @@ class GroupData : public zef::lang::Bean {
   GroupData(std::string name, std::shared_ptr<PagesRange> pagesRange, std::shared_ptr<PageData> pageData,
             OptionalPtr<PageData> backPageData);
 
+  class Builder;
+  static Builder builder();
+  Builder toBuilder() const;
+
   const std::optional<std::string>& getName() const { return name_; }
   void setName(std::optional<std::string> v) { name_ = std::move(v); }
   const std::shared_ptr<PagesRange>& getPagesRange() const { return pagesRange_; }
@@ -34,7 +38,7 @@ class GroupData : public zef::lang::Bean {
   // The compact text of the range, for the groups table.
   std::string getPages() const { return pagesRange_ ? pagesRange_->toString() : std::string(); }
 
-  // Copies of the range and both layouts; fails on a missing field.
+  // Copies of the range and both layouts (a missing field stays missing).
   std::shared_ptr<GroupData> clone() const;
 
   bool operator==(const GroupData& other) const;
@@ -55,6 +59,31 @@ class GroupData : public zef::lang::Bean {
   std::shared_ptr<PageData> pageData_;
   OptionalPtr<PageData> backPageData_;
 };
+
+// No defaults; build() fails on a field that was not given, like the constructor.
+class GroupData::Builder {
+ public:
+  Builder& name(std::string v) { name_ = std::move(v); return *this; }
+  Builder& pagesRange(std::shared_ptr<PagesRange> v) { pagesRange_ = std::move(v); return *this; }
+  Builder& pageData(std::shared_ptr<PageData> v) { pageData_ = std::move(v); return *this; }
+  Builder& backPageData(OptionalPtr<PageData> v) { backPageData_ = std::move(v); return *this; }
+  std::shared_ptr<GroupData> build() const {
+    return std::make_shared<GroupData>(requireNonNull(name_, "name").value(), pagesRange_, pageData_, backPageData_);
+  }
+
+ private:
+  std::optional<std::string> name_;
+  std::shared_ptr<PagesRange> pagesRange_;
+  std::shared_ptr<PageData> pageData_;
+  OptionalPtr<PageData> backPageData_;
+};
+
+inline GroupData::Builder GroupData::builder() { return Builder(); }
+inline GroupData::Builder GroupData::toBuilder() const {
+  Builder b;
+  if (name_) b.name(*name_);
+  return b.pagesRange(pagesRange_).pageData(pageData_).backPageData(backPageData_);
+}
 
 std::ostream& operator<<(std::ostream& out, const GroupData& group);
 

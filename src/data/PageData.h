@@ -31,6 +31,11 @@ class PageData : public zef::lang::Bean {
   PageData(geom::Rotation rotation, std::shared_ptr<AutoFrameData> autoFrameData)
       : rotation_(rotation), autoFrameData_(std::move(autoFrameData)) {}
 
+  class Builder;
+  static Builder builder();
+  // Rotation and the same AutoFrameData object; frames are not part of a builder.
+  Builder toBuilder() const;
+
   geom::Rotation getRotation() const { return rotation_; }
   void setRotation(geom::Rotation v) { rotation_ = v; }
   // The live list, changed in place.
@@ -59,6 +64,23 @@ class PageData : public zef::lang::Bean {
   Frames frames_;
   std::shared_ptr<AutoFrameData> autoFrameData_;
 };
+
+// Unset values take R_0 and a new default AutoFrameData; the layout starts without frames.
+class PageData::Builder {
+ public:
+  Builder& rotation(geom::Rotation v) { rotation_ = v; return *this; }
+  Builder& autoFrameData(std::shared_ptr<AutoFrameData> v) { autoFrameData_ = std::move(v); return *this; }
+  std::shared_ptr<PageData> build() const {
+    return std::make_shared<PageData>(rotation_, autoFrameData_ ? autoFrameData_ : std::make_shared<AutoFrameData>());
+  }
+
+ private:
+  geom::Rotation rotation_ = geom::Rotation::R_0;
+  std::shared_ptr<AutoFrameData> autoFrameData_;
+};
+
+inline PageData::Builder PageData::builder() { return Builder(); }
+inline PageData::Builder PageData::toBuilder() const { return Builder().rotation(rotation_).autoFrameData(autoFrameData_); }
 
 std::ostream& operator<<(std::ostream& out, const PageData& page);
 

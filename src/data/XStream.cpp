@@ -46,9 +46,6 @@ FOLIVEX_RECORD_ALIAS(CropSettings, "cropSettings")
 FOLIVEX_RECORD_ALIAS(tool::ProjectSettings, "projectSettings")
 #undef FOLIVEX_RECORD_ALIAS
 
-template <class T>
-constexpr bool kIsRecord = requires { RecordAlias<T>::value; };
-
 // Every empty optional is one object, whatever its value type.
 const char kEmptyOptionalIdentity = 0;
 
@@ -640,6 +637,10 @@ std::shared_ptr<zef::lang::Bean> XStream::fromXML(std::string_view xml) const {
   if (static_cast<std::size_t>(std::count(xml.begin(), xml.end(), '<')) > kMaxElements) {
     throw XStreamException("Too many elements in the document");
   }
+  // A UTF-8 reader sees malformed bytes as U+FFFD; texts read here are valid UTF-8 then,
+  // and write back as they were read.
+  std::string text = zef::lang::XmlWriter::toValidUtf8(xml);
+  xml = text;
   pugi::xml_document document;
   // Entities are resolved by the reader itself, so that every character reference
   // (NUL included) reads back; no DTD is processed.

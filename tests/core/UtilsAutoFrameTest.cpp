@@ -122,6 +122,20 @@ TEST(UtilsAutoFrameTest, NoItemInsideTheBoundsChangesNothing) {
   EXPECT_EQ(*p->getPageData(1), before);
 }
 
+TEST(UtilsAutoFrameTest, APageWithNothingToFrameIsNotMeasured) {
+  // The page's turn is no quarter turn, which only the crop page's size would trip over; the
+  // reader's settings lack a margin. Neither matters when there is nothing to frame.
+  PdfFixtureWriter w;
+  w.addPage({.rotate = 45});
+  const PdfDocument d = PdfDocument::open(w.build());
+  data::CropSettings noMargins;
+  noMargins.setDisplayMargins(std::nullopt);
+  auto p = project(1, kLetter, kLetter);
+  const PageData before = *p->getPageData(1);
+  EXPECT_FALSE(Utils::autoFrame(d, noMargins, *p, 1));
+  EXPECT_EQ(*p->getPageData(1), before);
+}
+
 TEST(UtilsAutoFrameTest, AnItemOnTheBoundsEdgeFromInsideIsUsed) {
   const PdfDocument d = document({imageAt(Rect(100, 296, 100, 100)) + imageAt(Rect(100, 350, 100, 100))});
   auto p = project(1, kTopHalf, kTopHalf);

@@ -106,6 +106,22 @@ std::string XmlWriter::escape(std::string_view text) {
   return out;
 }
 
+std::string XmlWriter::toValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t start = i;
+    char32_t cp = nextCodePoint(text, i);
+    if (cp == 0xFFFD && text.substr(start, i - start) != "\xEF\xBF\xBD") {
+      appendUtf8(out, cp);
+    } else {
+      out.append(text.substr(start, i - start));
+    }
+  }
+  return out;
+}
+
 void XmlWriter::closeStartTag(Open& open) {
   if (open.tagOpen) {
     out_ += ">";

@@ -37,6 +37,9 @@ class XmlWriter {
   // and line feed unchanged, other control characters and unassigned code points as
   // "&#x<lower-case hex>;". Bytes that are not UTF-8 become U+FFFD.
   static std::string escape(std::string_view text);
+  // The text with every byte sequence that is not UTF-8 replaced by U+FFFD, as a UTF-8
+  // reader of the stored files sees it.
+  static std::string toValidUtf8(std::string_view text);
 
  private:
   struct Open {

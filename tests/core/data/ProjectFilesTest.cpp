@@ -302,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "<projectData><customPages><entry><int>1</int></entry></customPages></projectData>",
                     "An entry holds a key and a value"}));
 
+// A project whose groups lack fields still gives undo snapshots (clone never fails).
+TEST(ProjectFileTest, GroupWithMissingFieldsClones) {
+  auto project = std::dynamic_pointer_cast<ProjectData>(ProjectData::X_STREAM().fromXML(
+      "<projectData><pagesCount>1</pagesCount><groups><groupData><pagesRange>1</pagesRange><pageData>"
+      "<rotation>R_0</rotation></pageData></groupData></groups></projectData>"));
+  ASSERT_TRUE(project);
+  auto copy = project->clone();
+  EXPECT_EQ(*copy, *project);
+  EXPECT_FALSE(copy->getGroups()[0]->getName().has_value());
+  EXPECT_EQ(copy->getGroups()[0]->getBackPageData(), nullptr);
+}
+
+// Malformed UTF-8 reads as U+FFFD, so a record writes back exactly what was read.
+TEST(ConfigFileTest, MalformedUtf8ReadsAsReplacementCharacters) {
+  auto config = std::dynamic_pointer_cast<AppConfig>(AppConfig::X_STREAM().fromXML(
+      "<appConfig><readerSettings><cropSettings/></readerSettings><recentProjects><string>a\xff</string>"
+      "</recentProjects><lastProjectFolder>b\xc3</lastProjectFolder></appConfig>"));
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->getRecentProjects().at(0), "a\xef\xbf\xbd");
+  EXPECT_EQ(config->getLastProjectFolder(), "b\xef\xbf\xbd");
+}
+
 TEST(ConfigFileTest, ReaderAndScreenMustBePresent) {
   EXPECT_THROW(AppConfig::X_STREAM().fromXML("<appConfig><recentProjects/></appConfig>"), XStreamException);
   EXPECT_THROW(AppConfig::X_STREAM().fromXML("<appConfig><readerSettings/></appConfig>"), XStreamException);

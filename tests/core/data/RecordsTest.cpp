@@ -5,6 +5,7 @@
 #include "data/CropData.h"
 #include "data/CropSettings.h"
 #include "data/FrameData.h"
+#include "data/GroupData.h"
 #include "data/PageData.h"
 
 namespace folivex::data {
@@ -153,6 +154,24 @@ TEST(BeanPropertyTest, RecordsAreReachedByPropertyName) {
   autoFrame.setProperty("linesPerPage", std::int32_t{30});
   autoFrame.setProperty("frameMergingLevel", 75.5);
   EXPECT_EQ(autoFrame, AutoFrameData(30, 75.5));
+}
+
+}  // namespace
+}  // namespace folivex::data
+
+namespace folivex::data {
+namespace {
+
+TEST(BuilderTest, DefaultsOfTheLayoutBuilders) {
+  auto frame = FrameData::builder().x(5).build();
+  EXPECT_EQ(*frame, FrameData(5, 0, 0, 0, std::nullopt));
+  EXPECT_EQ(*AutoFrameData::builder().build(), AutoFrameData(42, 60.0));
+  EXPECT_EQ(*AutoFrameData::builder().linesPerPage(10).build(), AutoFrameData(10, 60.0));
+  auto page = PageData::builder().build();
+  EXPECT_EQ(*page, PageData());
+  EXPECT_NE(page->getAutoFrameData(), PageData::builder().build()->getAutoFrameData());
+  EXPECT_EQ(page->toBuilder().build()->getAutoFrameData(), page->getAutoFrameData());
+  EXPECT_THROW(GroupData::builder().pageData(page).build(), std::invalid_argument);
 }
 
 }  // namespace

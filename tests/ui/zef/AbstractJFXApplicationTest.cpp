@@ -1,7 +1,16 @@
 #include "zef/AbstractJFXApplication.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <spdlog/sinks/ostream_sink.h>
+
+#include "ui/UiTestSupport.h"
+#include "zef/Logging.h"
 
 namespace folivex::uitest {
 
@@ -24,6 +33,20 @@ TEST(AbstractJFXApplicationTest, MissingIconFailsTheStart) {
   IconlessApp app;
   QMainWindow stage;
   EXPECT_THROW(app.start(&stage), std::runtime_error);
+}
+
+TEST(GuardedApplicationTest, ExceptionFromAnEventHandlerIsLoggedAndTheLoopGoesOn) {
+  std::ostringstream log;
+  auto logger = zef::logger("GuardedApplication");
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+  logger->sinks().push_back(sink);
+  bool later = false;
+  QObject context;
+  QTimer::singleShot(0, &context, [] { throw std::runtime_error("handler failed"); });
+  QTimer::singleShot(5, &context, [&] { later = true; });
+  EXPECT_TRUE(waitUntil([&] { return later; }));
+  logger->sinks().pop_back();
+  EXPECT_NE(log.str().find("Uncaught exception in an event handler: handler failed"), std::string::npos) << log.str();
 }
 
 }  // namespace
