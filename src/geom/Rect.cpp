@@ -13,9 +13,18 @@ using zef::lang::floatHash;
 using zef::lang::floatToString;
 
 namespace {
-// min and max that propagate NaN, as the bounding-box arithmetic expects.
-float nanMin(float a, float b) { return std::isnan(a) || std::isnan(b) ? NAN : std::min(a, b); }
-float nanMax(float a, float b) { return std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b); }
+// min and max that propagate NaN and order -0.0 below 0.0, as the bounding-box arithmetic
+// expects (equality tells the two zeros apart).
+float nanMin(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == b) return std::signbit(a) ? a : b;
+  return std::min(a, b);
+}
+float nanMax(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == b) return std::signbit(a) ? b : a;
+  return std::max(a, b);
+}
 }  // namespace
 
 bool Rect::includes(const Position& p) const {

@@ -13,11 +13,23 @@ using zef::lang::floatToString;
 
 bool Segment::intersects(const Segment& s) const { return start_ < s.start_ + s.length_ && s.start_ < start_ + length_; }
 
+namespace {
+// min and max that propagate NaN and order -0.0 below 0.0.
+float nanMin(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == b) return std::signbit(a) ? a : b;
+  return std::min(a, b);
+}
+float nanMax(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == b) return std::signbit(a) ? b : a;
+  return std::max(a, b);
+}
+}  // namespace
+
 Segment Segment::unite(const Segment& s) const {
-  float start = std::isnan(start_) || std::isnan(s.start_) ? NAN : std::min(start_, s.start_);
-  float a = start_ + length_;
-  float b = s.start_ + s.length_;
-  float end = std::isnan(a) || std::isnan(b) ? NAN : std::max(a, b);
+  float start = nanMin(start_, s.start_);
+  float end = nanMax(start_ + length_, s.start_ + s.length_);
   return {start, end - start};
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -21,6 +22,27 @@ std::uint64_t doubleBits(double value) {
   return std::isnan(value) ? kCanonicalDoubleNaN : std::bit_cast<std::uint64_t>(value);
 }
 
+// The significant digits (trailing zeros dropped) and decimal exponent of a finite, non-zero
+// value's magnitude: the shortest that reads back, or rounded to precision digits after
+// the first one.
+template <typename T>
+void scientificDigits(T value, std::optional<int> precision, std::string& digits, int& exponent) {
+  char buffer[64];
+  const T magnitude = std::fabs(value);
+  auto result = precision ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                          *precision)
+                          : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  // The text looks like "1.2345e+03".
+  const std::string_view sci(buffer, result.ptr);
+  const std::size_t ePos = sci.find('e');
+  exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+  digits.clear();
+  for (char c : sci.substr(0, ePos)) {
+    if (c != '.') digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 // Shortest round-trip digits of a finite value, then laid out as Java's toString does.
 template <typename T>
 std::string javaText(T value) {
@@ -28,20 +50,25 @@ std::string javaText(T value) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
 
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  std::string sci(buffer, result.ptr);
-  // sci looks like "-1.2345e+03": split into sign, digits and exponent.
-  bool negative = sci[0] == '-';
-  std::size_t start = negative ? 1 : 0;
-  std::size_t ePos = sci.find('e');
-  std::string mantissa = sci.substr(start, ePos - start);
-  int exponent = std::atoi(sci.c_str() + ePos + 1);
   std::string digits;
-  for (char c : mantissa) {
-    if (c != '.') digits += c;
+  int exponent = 0;
+  scientificDigits(value, std::nullopt, digits, exponent);
+  // A single digit is too coarse where the spacing of values is wide (the smallest
+  // subnormals): the two-digit decimal nearest to the value wins when it reads back to the
+  // same value, so the smallest float prints as 1.4E-45, not 1.0E-45.
+  if (digits.size() == 1) {
+    std::string twoDigits;
+    int twoExponent = 0;
+    scientificDigits(value, 1, twoDigits, twoExponent);
+    std::string text = twoDigits + "e" + std::to_string(twoExponent - static_cast<int>(twoDigits.size()) + 1);
+    T back{};
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == std::fabs(value)) {
+      digits = twoDigits;
+      exponent = twoExponent;
+    }
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  bool negative = std::signbit(value);
 
   std::string out = negative ? "-" : "";
   T magnitude = std::fabs(value);
@@ -58,6 +85,27 @@ std::string javaText(T value) {
     out += digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0") + "E" + std::to_string(exponent);
   }
   return out;
+}
+
+// The power of ten of the first non-zero digit of a checked decimal text (digits, optional
+// fraction, optional exponent); 0 when all digits are zero. Saturates for absurd exponents.
+long long decimalMagnitude(std::string_view text) {
+  const std::size_t ePos = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, ePos);
+  long long exponent = 0;
+  if (ePos != std::string_view::npos) {
+    std::size_t i = ePos + 1;
+    const bool negativeExponent = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000'000LL);
+    if (negativeExponent) exponent = -exponent;
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  const long long position = first < point ? static_cast<long long>(point - first - 1)
+                                           : -static_cast<long long>(first - point);
+  return position + exponent;
 }
 
 template <typename T>
@@ -95,10 +143,9 @@ std::optional<T> parseJava(std::string_view text) {
   T value{};
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Java gives infinity on overflow and zero on underflow; a negative exponent tells which.
-    std::size_t e = digits.find_first_of("eE");
-    bool tiny = e != std::string::npos && e + 1 < digits.size() && digits[e + 1] == '-';
-    value = tiny ? T(0) : std::numeric_limits<T>::infinity();
+    // Java gives infinity on overflow and zero on underflow; the decimal magnitude of the
+    // text tells which ("1e-99", but also "0.000...1" and "1000...0e-5").
+    value = decimalMagnitude(digits) < 0 ? T(0) : std::numeric_limits<T>::infinity();
   } else if (ec != std::errc() || ptr != digits.data() + digits.size()) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "geom/Position.h"
 #include "geom/Rect.h"
@@ -62,6 +63,11 @@ TEST(RectTest, UnionIsTheBoundingRectangle) {
   EXPECT_EQ(kSquare.unite(Rect(20, 5, 5, 10)), Rect(0, 0, 25, 15));
   EXPECT_EQ(kSquare.unite(kSquare), kSquare);
   EXPECT_TRUE(std::isnan(kSquare.unite(Rect(NAN, 0, 1, 1)).left()));
+  // -0.0 is the smaller zero, whichever side it comes from.
+  for (const auto& [a, b] : {std::pair{Rect(0.0f, 0, 1, 1), Rect(-0.0f, 0, 1, 1)},
+                             std::pair{Rect(-0.0f, 0, 1, 1), Rect(0.0f, 0, 1, 1)}}) {
+    EXPECT_EQ(a.unite(b), Rect(-0.0f, 0, 1, 1)) << a << " with " << b;
+  }
 }
 
 TEST(RectTest, WithLeftAndTopReplaceOneComponent) {
@@ -96,6 +102,8 @@ TEST(SegmentTest, TouchingSegmentsDoNotIntersect) {
   EXPECT_FALSE(Segment(0, 10).intersects(Segment(10, 5)));
   EXPECT_TRUE(Segment(0, 10).intersects(Segment(9, 5)));
   EXPECT_EQ(Segment(0, 10).unite(Segment(9, 5)), Segment(0, 14));
+  EXPECT_EQ(Segment(0.0f, 1).unite(Segment(-0.0f, 1)), Segment(-0.0f, 1));
+  EXPECT_EQ(Segment(-0.0f, 1).unite(Segment(0.0f, 1)), Segment(-0.0f, 1));
 }
 
 TEST(RotationTest, AnglesNamesAndTexts) {
