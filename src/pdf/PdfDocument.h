@@ -31,7 +31,8 @@ class PdfDocument {
   // An unreadable or non-PDF input throws PdfIOException. A damaged file that the library can
   // repair opens as repaired.
   static PdfDocument open(const std::filesystem::path& path, const PdfSession& session = PdfSession());
-  // The bytes are copied; the caller may release them at once.
+  // The bytes are copied; the caller may release them at once. (A std::string here is the
+  // document's content, not a file name: pass a std::filesystem::path to open a file.)
   static PdfDocument open(const std::vector<unsigned char>& bytes, const PdfSession& session = PdfSession());
   static PdfDocument open(const std::string& bytes, const PdfSession& session = PdfSession());
   // An empty document (no pages), to be filled and saved.
