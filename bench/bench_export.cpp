@@ -93,6 +93,7 @@ Measurement runCommands(const std::vector<std::vector<std::string>>& commands) {
       argv.push_back(nullptr);
       int devnull = ::open("/dev/null", O_WRONLY);
       ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
       ::execvp(argv[0], argv.data());
       std::_Exit(127);
     }

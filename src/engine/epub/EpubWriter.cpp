@@ -4,12 +4,16 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace folivex::engine::epub {
@@ -208,13 +212,23 @@ zip_int64_t addBuffer(zip_t* za, const std::string& name, const std::string& byt
   return index;
 }
 
+// Made like any new file (the umask applies), so that the book it becomes is readable as usual.
 fs::path makeTemporaryFile(const fs::path& target) {
   fs::path folder = target.has_parent_path() ? target.parent_path() : fs::temp_directory_path();
-  std::string pattern = (folder / "epub-XXXXXX.tmp").string();
-  int fd = ::mkstemps(pattern.data(), 4);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create " + pattern);
-  ::close(fd);
-  return pattern;
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    char part[17];
+    std::snprintf(part, sizeof part, "%08x%08x", random(), random());
+    fs::path candidate = folder / ("epub-" + std::string(part) + ".tmp");
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST || attempt > 100) {
+      throw std::system_error(errno, std::generic_category(), "Cannot create " + candidate.string());
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // fill, and an outline with explicit and named destinations, to PDF and to EPUB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,18 @@ class ExportEndToEndTest : public ::testing::Test {
 
   void expectPages(const fs::path& result, const std::vector<Expected>& expected, bool fit) {
     EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+    // The drawing matrices of turned pages hold tiny sines and cosines: PDF has no exponent form.
+    fs::path qdf = env_->dir() / "uncompressed.pdf";
+    ASSERT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + result.string() + "' '" + qdf.string() + "'").c_str()), 0);
+    const std::string text = test::readBytes(qdf);
+    std::size_t matrices = 0;
+    for (std::size_t at = text.find(" cm "); at != std::string::npos; at = text.find(" cm ", at + 1)) {
+      std::size_t lineStart = text.rfind('\n', at) + 1;
+      std::string line = text.substr(lineStart, at - lineStart);
+      EXPECT_EQ(line.find_first_of("eE"), std::string::npos) << line;
+      ++matrices;
+    }
+    EXPECT_GT(matrices, 0u);  // identical pages may share one content stream
     pdf::PdfDocument out = pdf::PdfDocument::open(result);
     ASSERT_EQ(out.pageCount(), static_cast<int>(expected.size()));
     const bool render = haveTool("mutool");

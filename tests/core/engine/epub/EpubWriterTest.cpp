@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -75,6 +76,10 @@ TEST_F(EpubWriterTest, MimetypeIsTheFirstLocalHeaderStoredWithoutExtraFieldOrDat
   EXPECT_EQ(le32(bytes, 22), 20u);
   EXPECT_EQ(le16(bytes, 26), 8);
   EXPECT_EQ(le16(bytes, 28), 0) << "extra field length";
+  // The book is an ordinary new file, not a private temporary one.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions() & fs::perms::all), 0666u & ~mask);
   EXPECT_EQ(bytes.substr(30, 8), "mimetype");
   EXPECT_EQ(bytes.substr(38, 20), content);
 }
