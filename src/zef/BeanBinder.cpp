@@ -1,6 +1,7 @@
 #include "zef/BeanBinder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -161,24 +162,55 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
   updating_ = false;
 }
 
-// The one-way link of a combo box's selection into the record.
+// The one-way link of a combo box's selection into the record. The items may come after the
+// bind (a dialog fills its combo boxes once it has its window): the record's value then waits
+// for its item, and the selection that Qt makes by itself when the first item arrives is
+// undone rather than written into the record.
 class SelectionBinding : public QObject {
  public:
   SelectionBinding(QComboBox* combo, BeanPropertyAdapter* adapter) : combo_(combo), adapter_(adapter) {
     const QVariant value = adapter->get();
-    int index = value.isValid() ? combo->findData(value) : -1;
-    if (index < 0 && value.isValid() && value.canConvert<QString>()) index = combo->findText(value.toString());
+    const int index = indexOf(value);
+    if (index < 0) pending_ = value;
     combo->setCurrentIndex(index);
+    connect(combo->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+      if (inserting_++ == 0) indexBefore_ = combo_ == nullptr ? -1 : combo_->currentIndex();
+    });
+    connect(combo->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+      if (--inserting_ == 0) itemsInserted();
+    });
     connect(combo, &QComboBox::currentIndexChanged, this, [this](int selected) {
-      if (combo_ == nullptr || adapter_ == nullptr || selected < 0) return;
+      if (combo_ == nullptr || adapter_ == nullptr || selected < 0 || inserting_ > 0 || restoring_) return;
+      pending_ = QVariant();
       const QVariant data = combo_->itemData(selected);
       adapter_->set(data.isValid() ? data : QVariant(combo_->itemText(selected)));
     });
   }
 
  private:
+  int indexOf(const QVariant& value) const {
+    if (!value.isValid()) return -1;
+    int index = combo_->findData(value);
+    if (index < 0 && value.canConvert<QString>()) index = combo_->findText(value.toString());
+    return index;
+  }
+
+  void itemsInserted() {
+    if (combo_ == nullptr || indexBefore_ >= 0) return;
+    const int index = indexOf(pending_);
+    if (index >= 0) pending_ = QVariant();
+    if (combo_->currentIndex() == index) return;
+    restoring_ = true;
+    combo_->setCurrentIndex(index);
+    restoring_ = false;
+  }
+
   QPointer<QComboBox> combo_;
   QPointer<BeanPropertyAdapter> adapter_;
+  QVariant pending_;
+  int inserting_ = 0;
+  int indexBefore_ = -1;
+  bool restoring_ = false;
 };
 
 QVariant toVariant(const lang::PropertyValue& value) {

@@ -149,6 +149,47 @@ TEST(BeanBinderTest, SelectionStartsAtTheRecordAndWritesOneWay) {
   EXPECT_EQ(record.kind, 0) << "a cleared selection writes nothing into the record";
 }
 
+// A dialog may fill its combo boxes only once it has its window, after the bind: the selection
+// Qt makes by itself when the first item arrives must neither reach the record nor hide the
+// record's value.
+struct LateItemsCase {
+  const char* label;
+  std::optional<int> recordKind;  // empty: the record holds no value
+  int expectedIndex;
+};
+
+void PrintTo(const LateItemsCase& c, std::ostream* out) { *out << c.label; }
+
+class SelectionWithLateItemsTest : public ::testing::TestWithParam<LateItemsCase> {};
+
+TEST_P(SelectionWithLateItemsTest, ItemsFilledAfterTheBindShowTheRecordAndWriteNothing) {
+  const LateItemsCase& c = GetParam();
+  QVariant stored = c.recordKind ? QVariant::fromValue(EnumValue{&kindInfo(), *c.recordKind}) : QVariant();
+  const QVariant initial = stored;
+  int writes = 0;
+  BeanBinder binder([&](const QString& name) {
+    return std::make_unique<zef::BeanPropertyAdapter>(
+        "folivex::uitest::Holder", name, [&] { return stored; },
+        [&](const QVariant& value) {
+          stored = value;
+          ++writes;
+        });
+  });
+  QComboBox combo;
+  binder.bind(&combo, "kind");
+  zef::addEnumItems(&combo, kindInfo());
+  EXPECT_EQ(combo.currentIndex(), c.expectedIndex);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(stored, initial);
+  combo.setCurrentIndex(0);
+  EXPECT_EQ(stored, QVariant::fromValue(EnumValue{&kindInfo(), 0})) << "a later choice is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SelectionWithLateItemsTest,
+                         ::testing::Values(LateItemsCase{"Second", 1, 1}, LateItemsCase{"Last", 2, 2},
+                                           LateItemsCase{"NoValue", std::nullopt, -1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(BeanBinderTest, ShowingADecimalInASpinnerDoesNotRewriteIt) {
   TestRecord record;
   QDoubleSpinBox spinner;
