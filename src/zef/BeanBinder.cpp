@@ -165,7 +165,8 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
 // The one-way link of a combo box's selection into the record. The items may come after the
 // bind (a dialog fills its combo boxes once it has its window): the record's value then waits
 // for its item, and the selection that Qt makes by itself when the first item arrives is
-// undone rather than written into the record.
+// undone. While a combo box without selection receives items its signals are held back, so
+// that neither this link nor a listener of the dialog takes the filling for a user's choice.
 class SelectionBinding : public QObject {
  public:
   SelectionBinding(QComboBox* combo, BeanPropertyAdapter* adapter) : combo_(combo), adapter_(adapter) {
@@ -174,13 +175,15 @@ class SelectionBinding : public QObject {
     if (index < 0) pending_ = value;
     combo->setCurrentIndex(index);
     connect(combo->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-      if (inserting_++ == 0) indexBefore_ = combo_ == nullptr ? -1 : combo_->currentIndex();
+      if (inserting_++ > 0 || combo_ == nullptr || combo_->currentIndex() >= 0) return;
+      holding_ = true;
+      wasBlocked_ = combo_->blockSignals(true);
     });
     connect(combo->model(), &QAbstractItemModel::rowsInserted, this, [this] {
-      if (--inserting_ == 0) itemsInserted();
+      if (--inserting_ == 0 && holding_) itemsInserted();
     });
     connect(combo, &QComboBox::currentIndexChanged, this, [this](int selected) {
-      if (combo_ == nullptr || adapter_ == nullptr || selected < 0 || inserting_ > 0 || restoring_) return;
+      if (combo_ == nullptr || adapter_ == nullptr || selected < 0) return;
       pending_ = QVariant();
       const QVariant data = combo_->itemData(selected);
       adapter_->set(data.isValid() ? data : QVariant(combo_->itemText(selected)));
@@ -196,21 +199,20 @@ class SelectionBinding : public QObject {
   }
 
   void itemsInserted() {
-    if (combo_ == nullptr || indexBefore_ >= 0) return;
+    holding_ = false;
+    if (combo_ == nullptr) return;
     const int index = indexOf(pending_);
     if (index >= 0) pending_ = QVariant();
-    if (combo_->currentIndex() == index) return;
-    restoring_ = true;
     combo_->setCurrentIndex(index);
-    restoring_ = false;
+    combo_->blockSignals(wasBlocked_);
   }
 
   QPointer<QComboBox> combo_;
   QPointer<BeanPropertyAdapter> adapter_;
   QVariant pending_;
   int inserting_ = 0;
-  int indexBefore_ = -1;
-  bool restoring_ = false;
+  bool holding_ = false;
+  bool wasBlocked_ = false;
 };
 
 QVariant toVariant(const lang::PropertyValue& value) {

@@ -173,7 +173,7 @@ class BeanBinder {
   // One-way: the combo box selects the item whose data (or else text) is the record's value;
   // every later selection is written into the record. A cleared selection writes nothing.
   // The items may also be added after the bind; the record's value is selected once its item
-  // is there, and filling the items writes nothing.
+  // is there, and filling the items neither writes into the record nor signals a selection.
   void bind(QComboBox* selectionModel, const QString& name);
   // Two-way through converters: typeConverter1 from form to record, typeConverter2 back.
   void bind(QObject* objectProperty, const char* qtProperty, const QString& name, TypeConverter typeConverter1,

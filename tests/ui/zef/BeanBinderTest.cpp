@@ -177,10 +177,15 @@ TEST_P(SelectionWithLateItemsTest, ItemsFilledAfterTheBindShowTheRecordAndWriteN
   });
   QComboBox combo;
   binder.bind(&combo, "kind");
+  // A listener of the dialog's own, added after the bind (one that fills in other fields when
+  // the user picks another item), must not take the filling for a choice.
+  int selectionChanges = 0;
+  QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++selectionChanges; });
   zef::addEnumItems(&combo, kindInfo());
   EXPECT_EQ(combo.currentIndex(), c.expectedIndex);
   EXPECT_EQ(writes, 0);
   EXPECT_EQ(stored, initial);
+  EXPECT_EQ(selectionChanges, 0);
   combo.setCurrentIndex(0);
   EXPECT_EQ(stored, QVariant::fromValue(EnumValue{&kindInfo(), 0})) << "a later choice is written";
 }
