@@ -62,7 +62,14 @@ FormProperty FormProperty::of(QObject* owner, const char* name) {
   return result;
 }
 
-void FormProperty::write(const QVariant& value) const { property.write(owner, value); }
+// Qt refuses a value it cannot convert to the property's type without a word; a binding that
+// went on would show a stale value and later write the absent value into the record.
+void FormProperty::write(const QVariant& value) const {
+  if (!property.write(owner, value)) {
+    throw BindingException(std::string("Property '") + property.name() + "' of " + owner->metaObject()->className() +
+                           " cannot take a " + (value.isValid() ? value.metaType().name() : "null") + " value");
+  }
+}
 
 GenericBidirectionalBinding::GenericBidirectionalBinding(FormProperty property1, BeanPropertyAdapter* property2)
     : property1Owner_(property1.owner), property1_(property1.property), property2_(property2) {
@@ -138,7 +145,7 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
     if (fromProperty1) {
       property2->set(typeConverter1_(property1_.read(owner1)));
     } else {
-      property1_.write(owner1, typeConverter2_(property2->get()));
+      FormProperty{owner1, property1_}.write(typeConverter2_(property2->get()));
     }
   } catch (...) {
     const QString name1 = QString::fromLatin1(property1_.name());
@@ -153,7 +160,7 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
       if (fromProperty1) {
         property2->set(QVariant());
       } else {
-        property1_.write(owner1, QVariant());
+        FormProperty{owner1, property1_}.write(QVariant());
       }
     } catch (const std::exception& e) {
       logger("TypeConverterBidirectionalBinding")->error("Failed to clear the target: {}", e.what());

@@ -208,6 +208,16 @@ TEST(BeanBinderTest, ShowingADecimalInASpinnerDoesNotRewriteIt) {
   EXPECT_EQ(record.margin, Decimal(5, 2));
 }
 
+TEST(BeanBinderTest, ControlThatCannotShowThePropertyFailsTheBindInsteadOfClearingTheRecordLater) {
+  TestRecord record;
+  QDoubleSpinBox spinner;
+  BeanBinder binder(&record);
+  EXPECT_THROW(binder.bind(&spinner, "margin"), zef::BindingException) << "a decimal needs converters";
+  EXPECT_EQ(binder.size(), 0u);
+  spinner.setValue(0.05);
+  EXPECT_EQ(record.margin, Decimal(10, 2));
+}
+
 TEST(BeanBinderTest, RealRecordDecimalKeepsItsScale) {
   auto settings = data::CropSettings::builder().displayMargins(Decimal(10, 2)).displayWidth(Decimal(357, 2)).build();
   QDoubleSpinBox margins;
