@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,21 +14,21 @@ namespace folivex::service::render {
 
 void thicken(PageImage& image) {
   const int n = image.components;
-  // From the bottom-right corner backwards, so that the neighbours read are still unchanged.
-  for (int y = image.height - 1; y >= 0; --y) {
+  const std::size_t stride = image.stride();
+  // The 2 × 2 minimum as two passes that the compiler can vectorise: each sample takes the darker
+  // of itself and its left neighbour, then of itself and the one above. Right to left and bottom
+  // to top, so that every pass reads neighbours it has not changed yet.
+  for (int y = 0; y < image.height; ++y) {
     unsigned char* row = image.row(y);
-    const unsigned char* above = y > 0 ? image.row(y - 1) : nullptr;
-    for (int x = image.width - 1; x >= 0; --x) {
-      for (int c = 0; c < n; ++c) {
-        const int i = x * n + c;
-        unsigned char v = row[i];
-        if (x > 0 && row[i - n] < v) v = row[i - n];
-        if (above != nullptr) {
-          if (above[i] < v) v = above[i];
-          if (x > 0 && above[i - n] < v) v = above[i - n];
-        }
-        row[i] = v;
-      }
+    for (std::size_t i = stride; i-- > static_cast<std::size_t>(n);) {
+      row[i] = std::min(row[i], row[i - n]);
+    }
+  }
+  for (int y = image.height - 1; y > 0; --y) {
+    unsigned char* row = image.row(y);
+    const unsigned char* above = image.row(y - 1);
+    for (std::size_t i = 0; i < stride; ++i) {
+      row[i] = std::min(row[i], above[i]);
     }
   }
 }
@@ -70,6 +71,9 @@ int writePngFile(const char* path, const PageImage* image, PngFormat format, int
   }
   png_init_io(png, file);
   png_set_compression_level(png, level);
+  // Rendered pages are mostly long runs of one value, which deflate packs well unfiltered;
+  // choosing a filter for every row (libpng's default) costs more time than drawing the page.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   const int colorType = format == PngFormat::COLOR ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   const int depth = format == PngFormat::BLACK_AND_WHITE ? 1 : 8;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height), depth,

@@ -34,8 +34,10 @@ enum class PngFormat {
   BLACK_AND_WHITE,  // 1-bit gray from one component: samples below 128 are black
 };
 
-// zlib level for the PNG files; chosen with bench/bench_render (see the README).
-inline constexpr int kDefaultPngCompression = 1;
+// zlib level for the PNG files, with rows unfiltered. Measured with bench/bench_render on text pages
+// at 300 dpi: levels 2 and 3 encode as fast as level 1 and a few per cent smaller; from level 4 on
+// encoding takes two to ten times longer for 10-20 per cent less.
+inline constexpr int kDefaultPngCompression = 3;
 
 // Writes the image as a PNG file at path. Throws std::runtime_error naming the path when the file
 // cannot be written; a partly written file is removed.

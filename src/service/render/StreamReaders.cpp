@@ -14,6 +14,8 @@ namespace {
 // Bounds on what a misbehaving child can make us keep.
 constexpr std::size_t kMaxKeptLines = 100;
 constexpr std::size_t kMaxLineLength = 64 * 1024;
+// How long a child that has written a line may take to write the next one of the same report.
+constexpr std::chrono::milliseconds kSettleTime{100};
 
 }  // namespace
 
@@ -99,6 +101,7 @@ void ErrorDrain::run() {
   auto push = [this](std::string line) {
     std::lock_guard lock(mutex_);
     lines_.push_back(std::move(line));
+    ++pushed_;
     if (lines_.size() > kMaxKeptLines) {
       lines_.pop_front();
     }
@@ -151,8 +154,23 @@ void ErrorDrain::run() {
 }
 
 std::optional<std::string> ErrorDrain::takeLatestLine(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout, [this] { return ended_ || !lines_.empty(); });
+  // With a line at hand, wait only until the child stops adding lines (its last words usually come
+  // in one go), so that the line taken is the one that belongs to the failure, not an older one.
+  while (!ended_) {
+    if (lines_.empty()) {
+      if (!changed_.wait_until(lock, deadline, [this] { return ended_ || !lines_.empty(); })) {
+        break;
+      }
+      continue;
+    }
+    const std::size_t seen = pushed_;
+    const auto settle = std::min(deadline, std::chrono::steady_clock::now() + kSettleTime);
+    if (!changed_.wait_until(lock, settle, [this, seen] { return ended_ || pushed_ != seen; })) {
+      break;
+    }
+  }
   if (lines_.empty()) {
     return std::nullopt;
   }

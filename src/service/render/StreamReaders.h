@@ -41,9 +41,9 @@ class ErrorDrain {
   ErrorDrain(const ErrorDrain&) = delete;
   ErrorDrain& operator=(const ErrorDrain&) = delete;
 
-  // Waits at most timeout for a line that has not been taken yet, or for the end of the stream.
-  // Returns the most recent such line (older ones are dropped), or nothing when the stream has
-  // ended or the time has passed without one.
+  // Waits at most timeout for a line that has not been taken yet, or for the end of the stream;
+  // once a line is there, only until no further line follows for a moment. Returns the most recent
+  // line not taken yet (older ones are dropped), or nothing when there is none.
   std::optional<std::string> takeLatestLine(std::chrono::milliseconds timeout);
 
   // Ends the reading thread; safe to call more than once. The descriptor stays the caller's.
@@ -57,6 +57,7 @@ class ErrorDrain {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> lines_;
+  std::size_t pushed_ = 0;  // lines read so far
   bool ended_ = false;
   std::thread thread_;
 };
