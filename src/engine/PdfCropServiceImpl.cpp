@@ -156,12 +156,12 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
       output.save(croppedPdf.path());
     }
 
-    // An EPUB's intermediate PDF is of no use once the book is written.
-    TemporaryFile intermediate;
+    // A temporary final PDF goes with a failed export; an EPUB's goes once the book is written.
+    TemporaryFile temporaryFinal;
     fs::path finalPdf;
     if (epub || cropData.isOutputTemporary()) {
       finalPdf = TemporaryFiles::create("folivex_temp_", ".pdf");
-      if (epub) intermediate = TemporaryFile(finalPdf);
+      temporaryFinal = TemporaryFile(finalPdf);
     } else {
       finalPdf = outputFileOf(cropData);
     }
@@ -184,7 +184,10 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     }
     croppedPdf.reset();
 
-    if (!epub) return finalPdf;
+    if (!epub) {
+      temporaryFinal.release();
+      return finalPdf;
+    }
     return createEpub(*cropSettings, cropData, finalPdf, executionControl);
   } catch (const PdfCropException&) {
     throw;
