@@ -74,10 +74,7 @@ PdfPage& PdfPage::operator=(const PdfPage& other) {
 }
 
 namespace {
-// The boxes as MuPDF uses them when it draws the page, so that the renderer's image and these
-// boxes always agree: an empty media box counts as US Letter, and the crop box is cut to the
-// media box (what viewers show; a crop box reaching past the page would otherwise give frames a
-// space the rendered image does not have).
+// An empty media box counts as US Letter, as viewers assume.
 fz_rect effectiveMediaBox(fz_context* ctx, pdf_obj* page) {
   fz_rect box;
   if (!readBox(ctx, page, PDF_NAME(MediaBox), box) || fz_is_empty_rect(box)) box = fz_make_rect(0, 0, 612, 792);
@@ -87,14 +84,16 @@ fz_rect effectiveMediaBox(fz_context* ctx, pdf_obj* page) {
 
 PdfRectangle PdfPage::mediaBox() const { return toRectangle(effectiveMediaBox(document_->ctx(), obj(pageObject_))); }
 
+// The crop box as the page states it, not cut to the media box: crop space, the renderer's image
+// and stored frames all rest on it, and the renderer draws through its own matrix, so parts of
+// the crop box beyond the media box simply show blank.
 PdfRectangle PdfPage::cropBox() const {
   fz_context* ctx = document_->ctx();
-  fz_rect media = effectiveMediaBox(ctx, obj(pageObject_));
   fz_rect crop;
-  if (!readBox(ctx, obj(pageObject_), PDF_NAME(CropBox), crop) || fz_is_empty_rect(crop)) return toRectangle(media);
-  fz_rect shown = fz_intersect_rect(media, crop);
-  if (fz_is_empty_rect(shown)) return toRectangle(media);
-  return toRectangle(shown);
+  if (!readBox(ctx, obj(pageObject_), PDF_NAME(CropBox), crop) || fz_is_empty_rect(crop)) {
+    return toRectangle(effectiveMediaBox(ctx, obj(pageObject_)));
+  }
+  return toRectangle(crop);
 }
 
 int PdfPage::rotation() const {

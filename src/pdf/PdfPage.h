@@ -20,9 +20,8 @@ class PdfPage {
   // 1-based.
   int pageNumber() const { return index_ + 1; }
 
-  // Boxes in PDF user space, inherited values honoured, as viewers and the renderer use them: a
-  // missing or empty media box is US Letter; a missing crop box is the media box; a crop box is
-  // cut to the media box (one wholly outside it gives the media box).
+  // Boxes in PDF user space, inherited values honoured: a missing or empty media box is US Letter;
+  // a missing or empty crop box is the media box. The crop box is not cut to the media box.
   PdfRectangle mediaBox() const;
   PdfRectangle cropBox() const;
   // The page's own /Rotate, reduced to 0 .. 359 (-90 gives 270, 450 gives 90). Values that are

@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Own rotation 90 plus R_270 is a whole turn: the crop box upright, shifted by its corner.
         RenderCase{"own90_r270", 2, Rotation::R_270, 72, ImageType::MONOCHROME, false, 150, 80, {10, 45, 40, 30}},
         RenderCase{"own90_r0", 2, Rotation::R_0, 72, ImageType::COLOR, false, 80, 150, {5, 10, 30, 40}},
-        // The image shows what the PDF layer reports as the crop box, the part inside the media box,
-        // so that it agrees with the crop space of the frames.
-        RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 100, 70,
-                   {20, 30, 40, 30}}),
+        // The image shows the whole crop box, also where it reaches past the media box (left blank
+        // there), so that it agrees with the crop space of the frames.
+        RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 120, 80,
+                   {40, 30, 40, 30}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(QuilletTest, ColourImagesKeepColour) {
