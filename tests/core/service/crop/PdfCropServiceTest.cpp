@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoRenderer", [](Export& e) { e.env.setHome(e.env.dir() / "nowhere"); }, "Failed to render cropped PDF!"},
         FailureCase{"RendererFails", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 3"); },
                     "Failed to render cropped PDF!"},
+        FailureCase{"TemporaryOutputRendererFails",
+                    [](Export& e) {
+                      e.env.useScriptRenderer("cat >/dev/null; exit 3");
+                      setCropData(e, builderOf(e).outputTemporary(true).build());
+                    },
+                    "Failed to render cropped PDF!"},
         FailureCase{"RendererWritesNothing", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 0"); },
                     "Failed to render cropped PDF!"},
         FailureCase{"FrameWithoutSplitFlag", [](Export& e) { setSplit(e, std::nullopt); }, "Failed to create cropped document!"},
