@@ -156,12 +156,12 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
       output.save(croppedPdf.path());
     }
 
-    // An EPUB's intermediate PDF is of no use once the book is written.
-    TemporaryFile intermediate;
+    // A temporary final PDF goes with a failed export; an EPUB's goes once the book is written.
+    TemporaryFile temporaryFinal;
     fs::path finalPdf;
     if (epub || cropData.isOutputTemporary()) {
       finalPdf = TemporaryFiles::create("folivex_temp_", ".pdf");
-      if (epub) intermediate = TemporaryFile(finalPdf);
+      temporaryFinal = TemporaryFile(finalPdf);
     } else {
       finalPdf = outputFileOf(cropData);
     }
@@ -184,7 +184,10 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     }
     croppedPdf.reset();
 
-    if (!epub) return finalPdf;
+    if (!epub) {
+      temporaryFinal.release();
+      return finalPdf;
+    }
     return createEpub(*cropSettings, cropData, finalPdf, executionControl);
   } catch (const PdfCropException&) {
     throw;
@@ -310,9 +313,17 @@ PdfCropServiceImpl::PdfRenderServices::PdfRenderServices() {
   id_ = next++;
 }
 
-void PdfCropServiceImpl::PdfRenderServices::add(std::shared_ptr<PdfRenderService> service) {
+bool PdfCropServiceImpl::PdfRenderServices::add(std::shared_ptr<PdfRenderService> service) {
   std::lock_guard lock(mutex_);
+  if (closed_) return false;
   services_.push_back(std::move(service));
+  return true;
+}
+
+std::vector<std::shared_ptr<PdfRenderService>> PdfCropServiceImpl::PdfRenderServices::closeList() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  return services_;
 }
 
 std::vector<std::shared_ptr<PdfRenderService>> PdfCropServiceImpl::PdfRenderServices::snapshot() const {
@@ -343,7 +354,11 @@ fs::path PdfCropServiceImpl::createPageImage(const fs::path* croppedPdfFile, int
     ThreadRenderer& slot = pdfRenderServiceThreadLocal;
     if (!slot.client || slot.owner != pdfRenderServices->id()) {
       auto client = std::make_shared<PdfRenderServiceClient>(*croppedPdfFile, std::nullopt);
-      pdfRenderServices->add(client);
+      // A client started while the export stops would escape its clean-up.
+      if (!pdfRenderServices->add(client)) {
+        client->close();
+        throw std::runtime_error("The export has stopped");
+      }
       slot = {pdfRenderServices->id(), client};
     }
     char prefix[32];
@@ -396,12 +411,13 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
   std::vector<std::thread> workers;
   std::vector<fs::path> images;
 
-  // Runs on every path. Stop first, so no worker takes another page; closing the clients ends
-  // the renderers, which also releases a worker that waits for an answer; only then can the
-  // workers be joined. Every image made is deleted: the book, when written, holds its own copy.
+  // Runs on every path. Stop first, so no worker takes another page; closing the clients (and
+  // the list, so that no new one can start) ends the renderers, which also releases a worker
+  // that waits for an answer; only then can the workers be joined. Every image made is deleted:
+  // the book, when written, holds its own copy.
   auto cleanUp = [&]() noexcept {
     stopped = true;
-    for (const auto& service : pdfRenderServices.snapshot()) service->close();
+    for (const auto& service : pdfRenderServices.closeList()) service->close();
     for (std::thread& worker : workers) {
       if (worker.joinable()) worker.join();
     }

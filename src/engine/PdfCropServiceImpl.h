@@ -36,12 +36,16 @@ class PdfCropServiceImpl : public service::crop::PdfCropService {
     PdfRenderServices();
     // Unique for every list made in this process: a worker's client belongs to exactly one export.
     std::uint64_t id() const { return id_; }
-    void add(std::shared_ptr<service::render::PdfRenderService> service);
+    // False once the list is closed: the caller then owns the client and closes it.
+    bool add(std::shared_ptr<service::render::PdfRenderService> service);
+    // Refuses every later add and returns the clients added so far.
+    std::vector<std::shared_ptr<service::render::PdfRenderService>> closeList();
     std::vector<std::shared_ptr<service::render::PdfRenderService>> snapshot() const;
 
    private:
     std::uint64_t id_;
     mutable std::mutex mutex_;
+    bool closed_ = false;
     std::vector<std::shared_ptr<service::render::PdfRenderService>> services_;
   };
 

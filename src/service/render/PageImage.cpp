@@ -12,24 +12,45 @@
 
 namespace folivex::service::render {
 
+namespace {
+
+// out[i] = min(a[i], b[i]) over separate buffers. Blocks of a fixed length let the compiler use
+// vector code at -O2 as well; the rest goes one by one.
+void darkest(unsigned char* __restrict out, const unsigned char* __restrict a, const unsigned char* __restrict b,
+             std::size_t count) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    for (std::size_t j = 0; j < kBlock; ++j) {
+      out[i + j] = std::min(a[i + j], b[i + j]);
+    }
+  }
+  for (; i < count; ++i) {
+    out[i] = std::min(a[i], b[i]);
+  }
+}
+
+}  // namespace
+
 void thicken(PageImage& image) {
-  const int n = image.components;
+  const std::size_t n = static_cast<std::size_t>(image.components);
   const std::size_t stride = image.stride();
-  // The 2 × 2 minimum as two passes that the compiler can vectorise: each sample takes the darker
-  // of itself and its left neighbour, then of itself and the one above. Right to left and bottom
-  // to top, so that every pass reads neighbours it has not changed yet.
+  if (stride <= n) {
+    return;
+  }
+  // The 2 × 2 minimum as two passes: each sample takes the darker of itself and its left
+  // neighbour (read from a copy of the row), then of itself and the sample above (bottom to top,
+  // from a copy of the row above taken before the second pass reaches it).
+  std::vector<unsigned char> copy(stride);
   for (int y = 0; y < image.height; ++y) {
     unsigned char* row = image.row(y);
-    for (std::size_t i = stride; i-- > static_cast<std::size_t>(n);) {
-      row[i] = std::min(row[i], row[i - n]);
-    }
+    std::copy(row, row + stride, copy.data());
+    darkest(row + n, copy.data() + n, copy.data(), stride - n);
   }
   for (int y = image.height - 1; y > 0; --y) {
     unsigned char* row = image.row(y);
-    const unsigned char* above = image.row(y - 1);
-    for (std::size_t i = 0; i < stride; ++i) {
-      row[i] = std::min(row[i], above[i]);
-    }
+    std::copy(row, row + stride, copy.data());
+    darkest(row, copy.data(), image.row(y - 1), stride);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -49,16 +51,21 @@ std::string element(const std::string& xml, const std::string& name) {
 // and answers with success.
 class LoggingRenderer {
  public:
-  explicit LoggingRenderer(test::ExportEnvironment& env) : log_(env.dir() / "renderer.log"), png_(env.dir() / "tiny.png") {
+  // failPage: a page whose request is answered with a failure (0: none).
+  explicit LoggingRenderer(test::ExportEnvironment& env, int failPage = 0)
+      : log_(env.dir() / "renderer.log"), png_(env.dir() / "tiny.png") {
     test::writeTinyPng(png_);
-    const std::string response =
-        "<com.quenlark.folivex.service.render.PageImageRenderResponse>\n  <succeed>true</succeed>\n"
-        "</com.quenlark.folivex.service.render.PageImageRenderResponse>";
+    const std::string root = "com.quenlark.folivex.service.render.PageImageRenderResponse";
+    const std::string ok = "<" + root + ">\n  <succeed>true</succeed>\n</" + root + ">";
+    const std::string failed = "<" + root + ">\n  <succeed>false</succeed>\n  <errorMessage>bad page</errorMessage>\n</" + root + ">";
     env.useScriptRenderer("echo \"start $$\" >> '" + log_.string() + "'\n" +
-                          "ok=$(printf '%s' '" + response + "' | base64 -w0)\n"
+                          "ok=$(printf '%s' '" + ok + "' | base64 -w0)\n"
+                          "failed=$(printf '%s' '" + failed + "' | base64 -w0)\n"
                           "while read -r line; do\n"
                           "  echo \"request $$ $line\" >> '" + log_.string() + "'\n"
-                          "  path=$(echo \"$line\" | base64 -d | sed -n 's:.*<pageImageFilePath>\\(.*\\)</pageImageFilePath>.*:\\1:p')\n"
+                          "  xml=$(echo \"$line\" | base64 -d)\n"
+                          "  case \"$xml\" in *\"<pageNumber>" + std::to_string(failPage) + "</pageNumber>\"*) echo \"$failed\"; continue;; esac\n"
+                          "  path=$(echo \"$xml\" | sed -n 's:.*<pageImageFilePath>\\(.*\\)</pageImageFilePath>.*:\\1:p')\n"
                           "  cp '" + png_.string() + "' \"$path\"\n"
                           "  echo \"$ok\"\n"
                           "done");
@@ -162,6 +169,34 @@ TEST(EpubPageImagesTest, OnePageUsesOneRenderer) {
   auto cropData = CropData::builder().outputFilePath((env.dir() / "one.epub").string()).build();
   PdfCropServiceImpl().createEpub(*CropSettings::builder().build(), *cropData, cropped, nullptr);
   EXPECT_EQ(renderer.processes().size(), 1u);
+}
+
+TEST(EpubPageImagesTest, FailedPageEndsTheBookAndCleansUp) {
+  test::ExportEnvironment env("EpubFailedPage");
+  LoggingRenderer renderer(env, 3);
+  fs::path cropped = env.dir() / "six.pdf";
+  std::ofstream(cropped, std::ios::binary) << test::blockPdf(std::vector<test::FixturePage>(6, test::FixturePage{}));
+  auto cropData = CropData::builder().outputFilePath((env.dir() / "six.epub").string()).build();
+  std::string message;
+  std::string cause;
+  try {
+    PdfCropServiceImpl().createEpub(*CropSettings::builder().build(), *cropData, cropped, nullptr);
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+    try {
+      std::rethrow_if_nested(e);
+    } catch (const std::exception& nested) {
+      cause = nested.what();
+    }
+  }
+  EXPECT_EQ(message, "Failed to render cropped page image!");
+  EXPECT_EQ(cause, "bad page");
+  EXPECT_FALSE(fs::exists(env.dir() / "six.epub"));
+  EXPECT_EQ(env.temporaryFiles(), std::vector<std::string>{});
+  // Every renderer of the export has ended.
+  for (const std::string& pid : renderer.processes()) {
+    EXPECT_NE(::kill(std::stoi(pid), 0), 0) << "renderer " << pid << " still runs";
+  }
 }
 
 TEST(EpubPageImagesTest, MissingArgumentsOfAPageImage) {

@@ -11,6 +11,7 @@
 #include "core/engine/ExportFixtures.h"
 #include "engine/PdfCropServiceImpl.h"
 #include "pdf/PdfDocument.h"
+#include "pdf/PdfOutlineNode.h"
 #include "pdf/PdfPage.h"
 #include "service/crop/PdfCropException.h"
 
@@ -144,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoRenderer", [](Export& e) { e.env.setHome(e.env.dir() / "nowhere"); }, "Failed to render cropped PDF!"},
         FailureCase{"RendererFails", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 3"); },
                     "Failed to render cropped PDF!"},
+        FailureCase{"TemporaryOutputRendererFails",
+                    [](Export& e) {
+                      e.env.useScriptRenderer("cat >/dev/null; exit 3");
+                      setCropData(e, builderOf(e).outputTemporary(true).build());
+                    },
+                    "Failed to render cropped PDF!"},
         FailureCase{"RendererWritesNothing", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; exit 0"); },
                     "Failed to render cropped PDF!"},
         FailureCase{"FrameWithoutSplitFlag", [](Export& e) { setSplit(e, std::nullopt); }, "Failed to create cropped document!"},
@@ -163,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "The output file must not be the project's PDF file!"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PdfCropServiceTest, OutlineAndInformationStepsCheckTheirArguments) {
+  pdf::PdfDocument output = pdf::PdfDocument::create();
+  output.addPage(100, 100);
+  pdf::PdfOutlineNode root = output.outlineRootForWriting();
+  std::vector<TocEntry> entries;
+  auto message = [](auto&& call) {
+    try {
+      call();
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(message([&] { PdfCropServiceImpl::setDocumentInfo(nullptr, output); }), "cropData is marked non-null but is null");
+  EXPECT_EQ(message([&] { PdfCropServiceImpl::addTableOfContents(output, nullptr, &entries); }),
+            "parentPdfOutline is marked non-null but is null");
+  EXPECT_EQ(message([&] { PdfCropServiceImpl::addTableOfContents(output, &root, nullptr); }),
+            "tocEntries is marked non-null but is null");
+
+  // An empty author is written as such; an absent title is not written at all.
+  PdfCropServiceImpl::setDocumentInfo(CropData::builder().author("").build().get(), output);
+  EXPECT_EQ(output.info().creator, "Folivex v2.0");
+  EXPECT_EQ(output.info().author, "");
+  EXPECT_EQ(output.info().title, std::nullopt);
+}
 
 int pageCountOf(const fs::path& file) { return pdf::PdfDocument::open(file).pageCount(); }
 
