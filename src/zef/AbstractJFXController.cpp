@@ -218,7 +218,14 @@ bool AbstractJFXController::eventFilter(QObject* watched, QEvent* event) {
   if (watched == stage_ && event->type() == QEvent::Close) {
     recordCloseRequest();
     auto* close = static_cast<QCloseEvent*>(event);
-    closeRequested(close);
+    try {
+      closeRequested(close);
+    } catch (...) {
+      // A close handler that fails (while saving, say) has not decided: the window, and the
+      // work in it, stays.
+      close->ignore();
+      throw;
+    }
     if (!close->isAccepted()) return true;
   }
   return QObject::eventFilter(watched, event);

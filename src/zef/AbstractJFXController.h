@@ -181,7 +181,8 @@ class AbstractJFXController : public QObject {
   // Called right after the view has loaded; an override (fetching its controls) calls the base.
   virtual void initialize();
   // The user asks to close the window (title-bar close, or a close() of the window): called
-  // after the close result has been recorded. event->ignore() keeps the window open.
+  // after the close result has been recorded. event->ignore() keeps the window open, and so
+  // does an exception (it passes on to the application's event guard).
   virtual void closeRequested(QCloseEvent* event);
   // Lets a view use widget classes of the application's own: return a new widget of className,
   // or nullptr for the standard ones.

@@ -54,6 +54,7 @@ class Sample : public zef::AbstractJFXController {};
 class GuardedController : public SampleController {
  public:
   bool allowClose = false;
+  bool failAsking = false;
   int asked = 0;
 
   // A subclass may name its view itself.
@@ -62,6 +63,7 @@ class GuardedController : public SampleController {
  protected:
   void closeRequested(QCloseEvent* event) override {
     ++asked;
+    if (failAsking) throw std::runtime_error("Failed to save project");
     if (!allowClose) event->ignore();
   }
 };
@@ -225,6 +227,19 @@ TEST(AbstractJFXControllerTest, CloseRequestCanBeRefusedByTheController) {
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(controller.asked, 2);
+}
+
+TEST(AbstractJFXControllerTest, CloseRequestWhoseHandlerFailsKeepsTheWindowOpen) {
+  QMainWindow window;
+  GuardedController controller;
+  controller.assignStage(&window, false);
+  window.show();
+  controller.allowClose = true;
+  controller.failAsking = true;
+  EXPECT_FALSE(window.close()) << "unsaved work would go with the window";
+  EXPECT_TRUE(window.isVisible());
+  controller.failAsking = false;
+  EXPECT_TRUE(window.close());
 }
 
 TEST(AbstractJFXControllerTest, ImagesLieBesideTheControllerClass) {
