@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
   std::printf("%d letter pages of two-column text at %d dpi; %u cores\n", kPages, kDpi, cores);
   std::printf("(quillet thickens MONOCHROME and BLACK_AND_WHITE as exports do; mutool draws BLACK_AND_WHITE as gray:\n"
               " it writes no 1-bit PNG)\n\n");
-  std::printf("%-16s %10s %10s %10s %10s %10s %10s\n", "type", "renderers", "quillet s", "ms/page", "mutool s",
-              "ms/page", "KiB/page");
+  std::printf("%-16s %10s %10s %10s %10s %10s %10s %10s\n", "type", "renderers", "quillet s", "ms/page", "KiB/page",
+              "mutool s", "ms/page", "KiB/page");
   for (ImageType type : {ImageType::COLOR, ImageType::MONOCHROME, ImageType::BLACK_AND_WHITE}) {
     for (unsigned renderers : {1u, cores}) {
       const auto out = dir / (std::string(typeName(type)) + "-" + std::to_string(renderers));
@@ -223,9 +223,9 @@ int main(int argc, char** argv) {
       int failures = 0;
       const double quillet = runQuillet(pdf, out, type, renderers, failures);
       const double mutool = haveMutool ? runMutool(pdf, out, type, renderers) : -1;
-      std::printf("%-16s %10u %10.2f %10.1f %10.2f %10.1f %10.0f%s\n", typeName(type), renderers, quillet,
-                  quillet * 1000 / kPages, mutool, mutool * 1000 / kPages,
-                  folderBytes(out, 'q') / 1024.0 / kPages, failures ? "  FAILURES" : "");
+      std::printf("%-16s %10u %10.2f %10.1f %10.0f %10.2f %10.1f %10.0f%s\n", typeName(type), renderers, quillet,
+                  quillet * 1000 / kPages, folderBytes(out, 'q') / 1024.0 / kPages, mutool, mutool * 1000 / kPages,
+                  folderBytes(out, 'm') / 1024.0 / kPages, failures ? "  FAILURES" : "");
       if (failures) {
         std::fprintf(stderr, "%d pages failed\n", failures);
       }

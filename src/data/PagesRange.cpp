@@ -93,7 +93,32 @@ std::int32_t parsePage(std::string_view piece) {
   return value;
 }
 
-bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1c && c <= 0x1f); }
+// White space as a text field may hold it: the ASCII separators and the Unicode space,
+// line and paragraph separators, except the no-break spaces (U+00A0, U+2007, U+202F).
+bool isWhiteSpace(char32_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || (c >= 0x1c && c <= 0x1f) || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x2006) || (c >= 0x2008 && c <= 0x200a) || c == 0x2028 || c == 0x2029 ||
+         c == 0x205f || c == 0x3000;
+}
+
+// Whether the UTF-8 text holds nothing but white space; a malformed sequence is no space.
+bool isBlankText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t c = length == 1 ? byte : byte & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!isWhiteSpace(c)) return false;
+    i += length;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -102,10 +127,8 @@ PagesRange PagesRange::valueOf(std::string_view pagesRangeExpr, std::int32_t max
   for (char c : pagesRangeExpr) {
     if (c != ' ') text += c;
   }
-  bool blank = true;
-  for (char c : text) blank = blank && isWhiteSpace(c);
   PagesRange range;
-  if (blank) return range;
+  if (isBlankText(text)) return range;
 
   std::vector<std::string_view> items = split(text, ',');
   while (!items.empty() && items.back().empty()) items.pop_back();

@@ -33,6 +33,8 @@ ProjectData::Builder ProjectData::builder() { return Builder(); }
 
 ProjectData::Builder ProjectData::toBuilder() const {
   Builder b;
+  b.cropDataGiven_ = true;
+  b.excludePagesGiven_ = true;
   b.data_.cropData_ = cropData_;
   b.data_.pdfFilePath_ = pdfFilePath_;
   b.data_.pdfHashCode_ = pdfHashCode_;
@@ -47,7 +49,7 @@ ProjectData::Builder ProjectData::toBuilder() const {
 
 std::shared_ptr<ProjectData> ProjectData::Builder::build() const {
   auto data = std::make_shared<ProjectData>(ZeroFields{});
-  data->cropData_ = data_.cropData_;
+  data->cropData_ = cropDataGiven_ ? data_.cropData_ : std::make_shared<CropData>();
   data->pdfFilePath_ = data_.pdfFilePath_;
   data->pdfHashCode_ = data_.pdfHashCode_;
   data->pagesCount_ = data_.pagesCount_;
@@ -55,7 +57,7 @@ std::shared_ptr<ProjectData> ProjectData::Builder::build() const {
   data->uniformAutoFrameBounds_ = data_.uniformAutoFrameBounds_;
   data->autoFrameBounds_ = data_.autoFrameBounds_;
   data->backAutoFrameBounds_ = data_.backAutoFrameBounds_;
-  data->excludePages_ = data_.excludePages_;
+  data->excludePages_ = excludePagesGiven_ ? data_.excludePages_ : std::make_shared<PagesRange>();
   return data;
 }
 

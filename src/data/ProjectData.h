@@ -121,11 +121,12 @@ class ProjectData : public zef::lang::Bean {
   friend class Builder;
 };
 
-// Every field but groups and customPages; unset fields take the defaults of ProjectData().
+// Every field but groups and customPages; unset fields take the defaults of ProjectData(),
+// and every build() makes its own new CropData and excluded pages unless they were given.
 class ProjectData::Builder {
  public:
   Builder() = default;
-  Builder& cropData(std::shared_ptr<CropData> v) { data_.cropData_ = std::move(v); return *this; }
+  Builder& cropData(std::shared_ptr<CropData> v) { data_.cropData_ = std::move(v); cropDataGiven_ = true; return *this; }
   Builder& pdfFilePath(std::optional<std::string> v) { data_.pdfFilePath_ = std::move(v); return *this; }
   Builder& pdfHashCode(std::optional<std::string> v) { data_.pdfHashCode_ = std::move(v); return *this; }
   Builder& pagesCount(std::int32_t v) { data_.pagesCount_ = v; return *this; }
@@ -133,11 +134,17 @@ class ProjectData::Builder {
   Builder& uniformAutoFrameBounds(bool v) { data_.uniformAutoFrameBounds_ = v; return *this; }
   Builder& autoFrameBounds(std::shared_ptr<FrameData> v) { data_.autoFrameBounds_ = std::move(v); return *this; }
   Builder& backAutoFrameBounds(OptionalPtr<FrameData> v) { data_.backAutoFrameBounds_ = std::move(v); return *this; }
-  Builder& excludePages(std::shared_ptr<PagesRange> v) { data_.excludePages_ = std::move(v); return *this; }
+  Builder& excludePages(std::shared_ptr<PagesRange> v) {
+    data_.excludePages_ = std::move(v);
+    excludePagesGiven_ = true;
+    return *this;
+  }
   std::shared_ptr<ProjectData> build() const;
 
  private:
   ProjectData data_;
+  bool cropDataGiven_ = false;
+  bool excludePagesGiven_ = false;
   friend class ProjectData;
 };
 

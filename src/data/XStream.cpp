@@ -300,16 +300,9 @@ class ObjectReader {
           auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
           if (ec != std::errc() || ptr != digits.data() + digits.size() || index < 1) fail(node, "Malformed reference");
         }
-        pugi::xml_node found;
-        long n = 0;
-        for (auto child : target.children(name.c_str())) {
-          if (++n == index) {
-            found = child;
-            break;
-          }
-        }
-        if (!found) fail(node, "Reference leads nowhere");
-        target = found;
+        const auto& named = childrenNamed(target, name);
+        if (static_cast<std::size_t>(index) > named.size()) fail(node, "Reference leads nowhere");
+        target = named[static_cast<std::size_t>(index) - 1];
       }
       if (slash == std::string_view::npos) break;
       start = slash + 1;
@@ -317,6 +310,20 @@ class ObjectReader {
     auto it = objects_.find(target.internal_object());
     if (it == objects_.end()) fail(node, "Reference to an element that holds no object");
     return it->second;
+  }
+
+  // The element children of a node with the given name, in document order. Indexed once
+  // per node, so that many references into one long list stay cheap.
+  const std::vector<pugi::xml_node>& childrenNamed(const pugi::xml_node& parent, const std::string& name) const {
+    auto [it, added] = childIndex_.try_emplace(parent.internal_object());
+    if (added) {
+      for (auto child : parent.children()) {
+        if (child.type() == pugi::node_element) it->second[child.name()].push_back(child);
+      }
+    }
+    static const std::vector<pugi::xml_node> none;
+    auto named = it->second.find(name);
+    return named == it->second.end() ? none : named->second;
   }
 
   template <class T>
@@ -593,6 +600,7 @@ class ObjectReader {
 
   const XStream& xStream_;
   std::unordered_map<const void*, ReadObject> objects_;
+  mutable std::unordered_map<const void*, std::unordered_map<std::string, std::vector<pugi::xml_node>>> childIndex_;
   std::size_t pages_ = 0;
 };
 

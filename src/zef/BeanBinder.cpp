@@ -1,6 +1,7 @@
 #include "zef/BeanBinder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -61,7 +62,14 @@ FormProperty FormProperty::of(QObject* owner, const char* name) {
   return result;
 }
 
-void FormProperty::write(const QVariant& value) const { property.write(owner, value); }
+// Qt refuses a value it cannot convert to the property's type without a word; a binding that
+// went on would show a stale value and later write the absent value into the record.
+void FormProperty::write(const QVariant& value) const {
+  if (!property.write(owner, value)) {
+    throw BindingException(std::string("Property '") + property.name() + "' of " + owner->metaObject()->className() +
+                           " cannot take a " + (value.isValid() ? value.metaType().name() : "null") + " value");
+  }
+}
 
 GenericBidirectionalBinding::GenericBidirectionalBinding(FormProperty property1, BeanPropertyAdapter* property2)
     : property1Owner_(property1.owner), property1_(property1.property), property2_(property2) {
@@ -137,7 +145,7 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
     if (fromProperty1) {
       property2->set(typeConverter1_(property1_.read(owner1)));
     } else {
-      property1_.write(owner1, typeConverter2_(property2->get()));
+      FormProperty{owner1, property1_}.write(typeConverter2_(property2->get()));
     }
   } catch (...) {
     const QString name1 = QString::fromLatin1(property1_.name());
@@ -152,7 +160,7 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
       if (fromProperty1) {
         property2->set(QVariant());
       } else {
-        property1_.write(owner1, QVariant());
+        FormProperty{owner1, property1_}.write(QVariant());
       }
     } catch (const std::exception& e) {
       logger("TypeConverterBidirectionalBinding")->error("Failed to clear the target: {}", e.what());
@@ -161,24 +169,57 @@ void TypeConverterBidirectionalBinding::invalidated(bool fromProperty1) {
   updating_ = false;
 }
 
-// The one-way link of a combo box's selection into the record.
+// The one-way link of a combo box's selection into the record. The items may come after the
+// bind (a dialog fills its combo boxes once it has its window): the record's value then waits
+// for its item, and the selection that Qt makes by itself when the first item arrives is
+// undone. While a combo box without selection receives items its signals are held back, so
+// that neither this link nor a listener of the dialog takes the filling for a user's choice.
 class SelectionBinding : public QObject {
  public:
   SelectionBinding(QComboBox* combo, BeanPropertyAdapter* adapter) : combo_(combo), adapter_(adapter) {
     const QVariant value = adapter->get();
-    int index = value.isValid() ? combo->findData(value) : -1;
-    if (index < 0 && value.isValid() && value.canConvert<QString>()) index = combo->findText(value.toString());
+    const int index = indexOf(value);
+    if (index < 0) pending_ = value;
     combo->setCurrentIndex(index);
+    connect(combo->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+      if (inserting_++ > 0 || combo_ == nullptr || combo_->currentIndex() >= 0) return;
+      holding_ = true;
+      wasBlocked_ = combo_->blockSignals(true);
+    });
+    connect(combo->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+      if (--inserting_ == 0 && holding_) itemsInserted();
+    });
     connect(combo, &QComboBox::currentIndexChanged, this, [this](int selected) {
       if (combo_ == nullptr || adapter_ == nullptr || selected < 0) return;
+      pending_ = QVariant();
       const QVariant data = combo_->itemData(selected);
       adapter_->set(data.isValid() ? data : QVariant(combo_->itemText(selected)));
     });
   }
 
  private:
+  int indexOf(const QVariant& value) const {
+    if (!value.isValid()) return -1;
+    int index = combo_->findData(value);
+    if (index < 0 && value.canConvert<QString>()) index = combo_->findText(value.toString());
+    return index;
+  }
+
+  void itemsInserted() {
+    holding_ = false;
+    if (combo_ == nullptr) return;
+    const int index = indexOf(pending_);
+    if (index >= 0) pending_ = QVariant();
+    combo_->setCurrentIndex(index);
+    combo_->blockSignals(wasBlocked_);
+  }
+
   QPointer<QComboBox> combo_;
   QPointer<BeanPropertyAdapter> adapter_;
+  QVariant pending_;
+  int inserting_ = 0;
+  bool holding_ = false;
+  bool wasBlocked_ = false;
 };
 
 QVariant toVariant(const lang::PropertyValue& value) {

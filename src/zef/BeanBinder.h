@@ -89,6 +89,7 @@ struct FormProperty {
   static FormProperty of(QObject* owner, const char* name);
   QString getName() const { return QString::fromLatin1(property.name()); }
   QVariant read() const { return property.read(owner); }
+  // Throws BindingException when the property cannot take the value (Qt would drop it).
   void write(const QVariant& value) const;
 };
 
@@ -163,7 +164,8 @@ class BeanBinder {
   BeanBinder(const BeanBinder&) = delete;
   BeanBinder& operator=(const BeanBinder&) = delete;
 
-  // Two-way: a line edit's text, a check box's state, a spin box's value.
+  // Two-way: a line edit's text, a check box's state, a spin box's value. A control that cannot
+  // show the record's value (a decimal in a spin box needs the converter form) fails the bind.
   void bind(QLineEdit* stringProperty, const QString& name);
   void bind(QAbstractButton* booleanProperty, const QString& name);
   void bind(QDoubleSpinBox* doubleProperty, const QString& name);
@@ -172,6 +174,8 @@ class BeanBinder {
   void bind(QObject* objectProperty, const char* qtProperty, const QString& name);
   // One-way: the combo box selects the item whose data (or else text) is the record's value;
   // every later selection is written into the record. A cleared selection writes nothing.
+  // The items may also be added after the bind; the record's value is selected once its item
+  // is there, and filling the items neither writes into the record nor signals a selection.
   void bind(QComboBox* selectionModel, const QString& name);
   // Two-way through converters: typeConverter1 from form to record, typeConverter2 back.
   void bind(QObject* objectProperty, const char* qtProperty, const QString& name, TypeConverter typeConverter1,

@@ -57,7 +57,7 @@ BeanProperty::BeanProperty(std::string name, PropertyType type, bool nullable, c
       setter_(std::move(setter)) {}
 
 std::string BeanProperty::getterName() const {
-  return (type_ == PropertyType::BOOLEAN ? "is" : "get") + capitalised(name_);
+  return (type_ == PropertyType::BOOLEAN && !nullable_ ? "is" : "get") + capitalised(name_);
 }
 
 std::string BeanProperty::setterName() const { return "set" + capitalised(name_); }

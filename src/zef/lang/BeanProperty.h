@@ -83,7 +83,8 @@ class BeanProperty {
   bool readOnly() const { return !setter_; }
   const EnumInfo* enumInfo() const { return enumInfo_; }
 
-  // The bean accessor names of the usual rule: getX / isX (truth values) and setX.
+  // The bean accessor names of the usual rule: getX / isX (truth values that are never
+  // absent) and setX.
   std::string getterName() const;
   std::string setterName() const;
 

@@ -21,6 +21,8 @@ TEST_P(PagesRangeParseTest, ReadsPagesAgainstMaxPage10) {
 INSTANTIATE_TEST_SUITE_P(
     Grammar, PagesRangeParseTest,
     ::testing::Values(ParseCase{"", {}}, ParseCase{"   ", {}}, ParseCase{",", {}}, ParseCase{"\t \n", {}},
+                      // White space beyond ASCII: ideographic and em spaces, line separator.
+                      ParseCase{"\u3000 \u2003\u2028", {}},
                       ParseCase{" 1 - 3 , 7 ", {1, 2, 3, 7}}, ParseCase{"-4", {1, 2, 3, 4}},
                       ParseCase{"8-", {8, 9, 10}}, ParseCase{"10", {10}}, ParseCase{"1,3,", {1, 3}},
                       ParseCase{"1-3-2", {1, 2}}, ParseCase{"2-4-9", {2, 3, 4, 5, 6, 7, 8, 9}},
@@ -40,7 +42,8 @@ TEST_P(PagesRangeRejectTest, QuotesTheTextAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(Grammar, PagesRangeRejectTest,
                          ::testing::Values("-", "5-3", "0", "11", "9-11", "1,,3", ",3", "a", "1.5", "1\t2", " 5 - 3 ",
-                                           "99999999999", "+-3", "--", "3,-"));
+                                           "99999999999", "+-3", "--", "3,-",
+                                           "1\u3000", "\u00A0"));
 
 TEST(PagesRangeTest, BoundsFailureIsTheCause) {
   try {

@@ -176,6 +176,19 @@ TEST(ProjectDataTest, AbsentBackBoundsDiffersFromEmpty) {
   EXPECT_EQ(absent.getBackAutoFrameBounds(), nullptr);
 }
 
+// Every record a builder makes gets its own default export settings and excluded pages.
+TEST(ProjectDataTest, BuilderDefaultsAreNewForEveryRecord) {
+  auto builder = ProjectData::builder();
+  auto first = builder.build();
+  auto second = builder.build();
+  EXPECT_EQ(*first, *second);
+  EXPECT_NE(first->getCropData(), second->getCropData());
+  EXPECT_NE(first->getExcludePages(), second->getExcludePages());
+  auto given = std::make_shared<CropData>();
+  EXPECT_EQ(builder.cropData(given).build()->getCropData(), given);
+  EXPECT_EQ(first->toBuilder().build()->getExcludePages(), first->getExcludePages());
+}
+
 TEST(ProjectDataTest, LookupsOfMissingValues) {
   auto project = ProjectData::builder().pagesCount(2).build();
   EXPECT_THROW(project->getGroupData("x"), NoValuePresentError);

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -337,6 +338,26 @@ TEST(ProjectFileTest, PageBudgetOfOneDocument) {
   }
   xml += "</groups></projectData>";
   EXPECT_THROW(ProjectData::X_STREAM().fromXML(xml), XStreamException);
+}
+
+// References into a long list resolve without walking the list each time, so a hand-made
+// file of many references to a far element reads in moments instead of hanging.
+TEST(ProjectFileTest, ManyReferencesToAFarElementReadQuickly) {
+  constexpr int kFrames = 30000;
+  std::string xml = "<projectData><customPages><entry><int>1</int><pageData><rotation>R_0</rotation><frames>";
+  for (int i = 0; i < kFrames; ++i) xml += "<frameData/>";
+  const std::string reference = "<frameData reference=\"../frameData[" + std::to_string(kFrames) + "]\"/>";
+  for (int i = 0; i < kFrames; ++i) xml += reference;
+  xml += "</frames></pageData></entry></customPages></projectData>";
+  auto start = std::chrono::steady_clock::now();
+  auto project = std::dynamic_pointer_cast<ProjectData>(ProjectData::X_STREAM().fromXML(xml));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(project);
+  const auto& frames = project->getCustomPages().at(1)->getFrames();
+  ASSERT_EQ(frames.size(), 2u * kFrames);
+  EXPECT_EQ(frames.back(), frames[kFrames - 1]);
+  EXPECT_NE(frames.back(), frames[kFrames - 2]);
+  EXPECT_LT(seconds, 5.0);
 }
 
 TEST(ProjectFileTest, SpecialTextsReadBackUnchanged) {

@@ -150,6 +150,8 @@ TEST(BeanPropertyTest, RecordsAreReachedByPropertyName) {
   FrameData frame(36, 0, 100, 9, false);
   EXPECT_EQ(std::get<Decimal>(frame.getProperty("xU")).toString(), "0.50");
   EXPECT_TRUE(frame.beanInfo().property("heightU").readOnly());
+  // A truth value that may be absent is read with get, like the record's own getSplit().
+  EXPECT_EQ(frame.beanInfo().property("split").getterName(), "getSplit");
   AutoFrameData autoFrame;
   autoFrame.setProperty("linesPerPage", std::int32_t{30});
   autoFrame.setProperty("frameMergingLevel", 75.5);

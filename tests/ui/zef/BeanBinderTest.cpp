@@ -149,6 +149,52 @@ TEST(BeanBinderTest, SelectionStartsAtTheRecordAndWritesOneWay) {
   EXPECT_EQ(record.kind, 0) << "a cleared selection writes nothing into the record";
 }
 
+// A dialog may fill its combo boxes only once it has its window, after the bind: the selection
+// Qt makes by itself when the first item arrives must neither reach the record nor hide the
+// record's value.
+struct LateItemsCase {
+  const char* label;
+  std::optional<int> recordKind;  // empty: the record holds no value
+  int expectedIndex;
+};
+
+void PrintTo(const LateItemsCase& c, std::ostream* out) { *out << c.label; }
+
+class SelectionWithLateItemsTest : public ::testing::TestWithParam<LateItemsCase> {};
+
+TEST_P(SelectionWithLateItemsTest, ItemsFilledAfterTheBindShowTheRecordAndWriteNothing) {
+  const LateItemsCase& c = GetParam();
+  QVariant stored = c.recordKind ? QVariant::fromValue(EnumValue{&kindInfo(), *c.recordKind}) : QVariant();
+  const QVariant initial = stored;
+  int writes = 0;
+  BeanBinder binder([&](const QString& name) {
+    return std::make_unique<zef::BeanPropertyAdapter>(
+        "folivex::uitest::Holder", name, [&] { return stored; },
+        [&](const QVariant& value) {
+          stored = value;
+          ++writes;
+        });
+  });
+  QComboBox combo;
+  binder.bind(&combo, "kind");
+  // A listener of the dialog's own, added after the bind (one that fills in other fields when
+  // the user picks another item), must not take the filling for a choice.
+  int selectionChanges = 0;
+  QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++selectionChanges; });
+  zef::addEnumItems(&combo, kindInfo());
+  EXPECT_EQ(combo.currentIndex(), c.expectedIndex);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(stored, initial);
+  EXPECT_EQ(selectionChanges, 0);
+  combo.setCurrentIndex(0);
+  EXPECT_EQ(stored, QVariant::fromValue(EnumValue{&kindInfo(), 0})) << "a later choice is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SelectionWithLateItemsTest,
+                         ::testing::Values(LateItemsCase{"Second", 1, 1}, LateItemsCase{"Last", 2, 2},
+                                           LateItemsCase{"NoValue", std::nullopt, -1}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(BeanBinderTest, ShowingADecimalInASpinnerDoesNotRewriteIt) {
   TestRecord record;
   QDoubleSpinBox spinner;
@@ -160,6 +206,16 @@ TEST(BeanBinderTest, ShowingADecimalInASpinnerDoesNotRewriteIt) {
   EXPECT_EQ(record.margin, Decimal(10, 2)) << "0.10 must stay 0.10, not turn into 0.1";
   spinner.setValue(0.05);
   EXPECT_EQ(record.margin, Decimal(5, 2));
+}
+
+TEST(BeanBinderTest, ControlThatCannotShowThePropertyFailsTheBindInsteadOfClearingTheRecordLater) {
+  TestRecord record;
+  QDoubleSpinBox spinner;
+  BeanBinder binder(&record);
+  EXPECT_THROW(binder.bind(&spinner, "margin"), zef::BindingException) << "a decimal needs converters";
+  EXPECT_EQ(binder.size(), 0u);
+  spinner.setValue(0.05);
+  EXPECT_EQ(record.margin, Decimal(10, 2));
 }
 
 TEST(BeanBinderTest, RealRecordDecimalKeepsItsScale) {
