@@ -182,7 +182,8 @@ class SelectionBinding : public QObject {
     if (index < 0) pending_ = value;
     combo->setCurrentIndex(index);
     connect(combo->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-      if (inserting_++ > 0 || combo_ == nullptr || combo_->currentIndex() >= 0) return;
+      // An editable combo box inserts what the user typed: that is a choice, and goes through.
+      if (inserting_++ > 0 || combo_ == nullptr || combo_->isEditable() || combo_->currentIndex() >= 0) return;
       holding_ = true;
       wasBlocked_ = combo_->blockSignals(true);
     });

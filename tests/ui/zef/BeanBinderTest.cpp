@@ -15,6 +15,7 @@
 
 #include "data/CropSettings.h"
 #include "zef/Logging.h"
+#include "zef/lang/JavaNumbers.h"
 
 namespace folivex::uitest {
 
@@ -85,10 +86,9 @@ using zef::BeanBinder;
 
 // The conversions the reader dialog uses for its decimal spinners.
 QVariant decimalToDouble(const QVariant& v) { return v.isValid() ? QVariant(v.value<Decimal>().toDouble()) : QVariant(); }
+// The double's standard decimal text: 5.6 gives "5.6", 6.0 gives "6.0" (not "6").
 QVariant doubleToDecimal(const QVariant& v) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v.toDouble());
-  return QVariant::fromValue(Decimal::parse(std::string(buffer, end)));
+  return QVariant::fromValue(Decimal::parse(zef::lang::doubleToString(v.toDouble())));
 }
 
 // Captures what a failing conversion logs and prints.
@@ -231,6 +231,9 @@ TEST(BeanBinderTest, RealRecordDecimalKeepsItsScale) {
     EXPECT_EQ(settings->getDisplayMargins(), Decimal(10, 2));
     width.setValue(5.6);
     EXPECT_EQ(settings->getDisplayWidth(), Decimal(56, 1));
+    width.setValue(6.0);
+    EXPECT_EQ(settings->getDisplayWidth(), Decimal(60, 1));
+    width.setValue(5.6);
   }
   width.setValue(6.0);
   EXPECT_EQ(settings->getDisplayWidth(), Decimal(56, 1)) << "the binder's destruction ended the binding";
