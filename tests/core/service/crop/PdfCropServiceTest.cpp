@@ -249,6 +249,54 @@ TEST(PdfCropServiceTest, SelectionHonoursExclusionsAndTheLimitOnlyWhenOn) {
   EXPECT_EQ(pageCountOf(e.run()), 1);
 }
 
+// The page loop on page 1 of kPages, whose blocks lie at y 192–292 and 492–592 in crop space.
+// Each output page is told apart by its shape: the height to width ratio of its part.
+struct SkipCase {
+  const char* label;
+  std::vector<std::shared_ptr<data::FrameData>> frames;
+  bool skipEmptyFrames;
+  std::vector<double> partRatios;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* out) { *out << c.label; }
+
+class EmptyPartSkipTest : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(EmptyPartSkipTest, EmptyPartsAreLeftOutOnlyWhenAsked) {
+  const SkipCase& c = GetParam();
+  const std::vector<unsigned char> bytes = test::bytesOf(test::blockPdf(kPages));
+  auto cropData = CropData::builder()
+                      .skipEmptyFrames(c.skipEmptyFrames)
+                      .framesOrientation(CropData::FramesOrientation::DEFAULT)
+                      .framesScaling(CropData::FramesScaling::FIT)
+                      .build();
+  auto project = test::projectFor(bytes, 3, test::layout(c.frames), cropData);
+  pdf::PdfDocument source = pdf::PdfDocument::open(bytes);
+  pdf::PdfDocument output = pdf::PdfDocument::create(source.session());
+  PdfCropServiceImpl().cropPdf(*CropSettings::builder().build(), *project, source, output, {1}, nullptr);
+  ASSERT_EQ(output.pageCount(), static_cast<int>(c.partRatios.size()));
+  for (std::size_t i = 0; i < c.partRatios.size(); ++i) {
+    const pdf::PdfRectangle box = output.page(static_cast<int>(i) + 1).cropBox();
+    EXPECT_NEAR(box.height / box.width, c.partRatios[i], 1e-3) << "output page " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, EmptyPartSkipTest,
+    ::testing::Values(
+        // The only block starts below the middle (150), so the parts meet at 192: the upper part
+        // (0–192) only touches the block, the lower one (192–300) holds it.
+        SkipCase{"SplitUpperPartEmpty", {test::frame(50, 0, 300, 300, true)}, true, {108.0 / 300}},
+        SkipCase{"SplitUpperPartKept", {test::frame(50, 0, 300, 300, true)}, false, {192.0 / 300, 108.0 / 300}},
+        SkipCase{"EmptyFrameBesideAFullOne", {test::frame(50, 300, 300, 150), test::frame(50, 150, 300, 200)}, true,
+                 {200.0 / 300}},
+        SkipCase{"EmptyFrameKept", {test::frame(50, 300, 300, 150), test::frame(50, 150, 300, 200)}, false,
+                 {150.0 / 300, 200.0 / 300}},
+        // Between the blocks, touching both: no overlap with positive area.
+        SkipCase{"TouchingIsEmpty", {test::frame(50, 292, 300, 200), test::frame(50, 150, 300, 200)}, true,
+                 {200.0 / 300}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(PdfCropServiceTest, EpubExportRendersEveryPageAndDeletesItsIntermediateFiles) {
   Export e("EpubExport");
   setCropData(e, e.cropData->toBuilder()
