@@ -80,25 +80,36 @@ PdfRenderServiceClient::~PdfRenderServiceClient() { close(); }
 
 PageImageRenderResponse PdfRenderServiceClient::renderPageImage(const PageImageRenderRequest& request) {
   std::lock_guard lock(exchangeMutex_);
+  if (closed_) {
+    return failure("Stream closed", false);
+  }
+  // A failed write or the end of the output means the renderer is going away: its standard error
+  // then ends too, and the line taken must be its last one, not whatever was read by then.
   try {
-    if (closed_) {
-      throw std::runtime_error("Stream closed");
-    }
     writeAll(process_->inputFd(), request.serialize() + "\n");
-    const std::optional<std::string> line = responseReader_->readLine();
-    if (!line) {
-      throw std::runtime_error("End of the renderer's output");
-    }
+  } catch (const std::exception& error) {
+    return failure(error.what(), true);
+  }
+  std::optional<std::string> line;
+  try {
+    line = responseReader_->readLine();
+  } catch (const std::exception& error) {
+    return failure(error.what(), true);
+  }
+  if (!line) {
+    return failure("End of the renderer's output", true);
+  }
+  try {
     return PageImageRenderResponse::deserialize(*line);
   } catch (const std::exception& error) {
-    return failure(error.what());
+    return failure(error.what(), false);
   }
 }
 
-PageImageRenderResponse PdfRenderServiceClient::failure(const std::string& message) {
+PageImageRenderResponse PdfRenderServiceClient::failure(const std::string& message, bool rendererGone) {
   std::string text = kFailurePrefix + (message.empty() ? std::string("null") : message);
   if (!closed_) {
-    if (const std::optional<std::string> line = errorReader_->takeLatestLine(ERROR_LINE_TIMEOUT)) {
+    if (const std::optional<std::string> line = errorReader_->takeLatestLine(ERROR_LINE_TIMEOUT, rendererGone)) {
       text += "\n" + *line;
     }
   }
@@ -130,7 +141,7 @@ bool PdfRenderServiceClient::finish(const std::function<bool()>& cancelled) {
       {
         std::lock_guard lock(exchangeMutex_);
         if (!closed_) {
-          reason = errorReader_->takeLatestLine(ERROR_LINE_TIMEOUT).value_or("");
+          reason = errorReader_->takeLatestLine(ERROR_LINE_TIMEOUT, true).value_or("");
         }
       }
       logger()->error("The renderer exited with status {} without writing the final PDF: {}", *status, reason);

@@ -56,7 +56,7 @@ class PdfRenderServiceClient : public PdfRenderService {
   void close() override;
 
  private:
-  PageImageRenderResponse failure(const std::string& message);
+  PageImageRenderResponse failure(const std::string& message, bool rendererGone);
 
   bool finalPdfMode_;
   std::unique_ptr<ChildProcess> process_;

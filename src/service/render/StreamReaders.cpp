@@ -153,9 +153,12 @@ void ErrorDrain::run() {
   changed_.notify_all();
 }
 
-std::optional<std::string> ErrorDrain::takeLatestLine(std::chrono::milliseconds timeout) {
+std::optional<std::string> ErrorDrain::takeLatestLine(std::chrono::milliseconds timeout, bool untilEnd) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::unique_lock lock(mutex_);
+  if (untilEnd) {
+    changed_.wait_until(lock, deadline, [this] { return ended_; });
+  }
   // With a line at hand, wait only until the child stops adding lines (its last words usually come
   // in one go), so that the line taken is the one that belongs to the failure, not an older one.
   while (!ended_) {

@@ -42,9 +42,11 @@ class ErrorDrain {
   ErrorDrain& operator=(const ErrorDrain&) = delete;
 
   // Waits at most timeout for a line that has not been taken yet, or for the end of the stream;
-  // once a line is there, only until no further line follows for a moment. Returns the most recent
-  // line not taken yet (older ones are dropped), or nothing when there is none.
-  std::optional<std::string> takeLatestLine(std::chrono::milliseconds timeout);
+  // once a line is there, only until no further line follows for a moment -- or, with untilEnd,
+  // for the end of the stream in any case (the child is going away, and its last line comes
+  // before that end, however late the reading thread gets to it). Returns the most recent line
+  // not taken yet (older ones are dropped), or nothing when there is none.
+  std::optional<std::string> takeLatestLine(std::chrono::milliseconds timeout, bool untilEnd = false);
 
   // Ends the reading thread; safe to call more than once. The descriptor stays the caller's.
   void stop();

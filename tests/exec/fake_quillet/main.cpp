@@ -4,6 +4,7 @@
 //   reply TEXT      write TEXT and a line feed to standard output, flushed
 //   raw TEXT        write TEXT without a line feed
 //   stderr TEXT     write TEXT and a line feed to standard error
+//   close-output    close standard output (the client sees its end while this goes on)
 //   exit CODE       exit at once with that status
 //   hang            sleep for ever without reading
 //   ignore-term     ignore the termination signal from here on
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
       writeAll(1, text);
     } else if (verb == "stderr") {
       writeAll(2, text + "\n");
+    } else if (verb == "close-output") {
+      ::close(1);
     } else if (verb == "exit") {
       log << "exit " << text << std::endl;
       std::_Exit(std::atoi(text.c_str()));

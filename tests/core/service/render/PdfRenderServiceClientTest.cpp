@@ -139,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "End of the renderer's output\ncannot start"},
         FailureCase{"LatestErrorLineWins", {"stderr old", "read", "stderr new", "exit 1"},
                     "End of the renderer's output\nnew"},
+        // A renderer on its way out may write its last words after its output has ended.
+        FailureCase{"LastWordsAfterTheOutputEnded",
+                    {"stderr old", "read", "close-output", "sleep 0.4", "stderr new", "exit 1"},
+                    "End of the renderer's output\nnew"},
         FailureCase{"NotBase64", {"read", "reply <xml/>", "stderr garbage sent", "exit 1"},
                     "Invalid Base64 text: character outside the alphabet\ngarbage sent"},
         FailureCase{"NotXml", {"read", "reply " + ZEFUtils::encodeBase64("hello"), "exit 1"},
