@@ -14,42 +14,18 @@
 #include "data/CropSettings.h"
 #include "data/ProjectData.h"
 #include "pdf/PdfDocument.h"
-#include "support/PdfFixtureWriter.h"
+#include "support/TwoColumnDocument.h"
 
 namespace {
 
 using folivex::Utils;
-using folivex::test::PdfFixtureWriter;
 namespace data = folivex::data;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 500;
-constexpr int kLinesPerColumn = 58;
 
 double millisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Letter pages: a running head, two columns of 9-point text on 11-point leading, a page number.
-std::string pageContent(int page) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                       "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
-                                       "et", "dolore", "magna", "aliqua", "enim"};
-  std::string content = PdfFixtureWriter::text("F2", 10, 72, 740, "Running head of page " + std::to_string(page));
-  unsigned seed = static_cast<unsigned>(page) * 2654435761u;
-  for (int column = 0; column < 2; ++column) {
-    const double x = column == 0 ? 72 : 318;
-    for (int line = 0; line < kLinesPerColumn; ++line) {
-      std::string text;
-      while (text.size() < 44) {
-        seed = seed * 1103515245u + 12345u;
-        text += kWords[(seed >> 16) % 20];
-        text += ' ';
-      }
-      content += "\n" + PdfFixtureWriter::text("F1", 9, x, 715 - line * 11.0, text);
-    }
-  }
-  return content + "\n" + PdfFixtureWriter::text("F1", 9, 300, 40, std::to_string(page));
 }
 
 std::shared_ptr<data::FrameData> wholePage() {
@@ -70,13 +46,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path pdfPath = dir / "two-columns-500.pdf";
 
-  PdfFixtureWriter writer;
-  const int times = writer.addStandardFont("Times-Roman", 683, -217);
-  const int helvetica = writer.addStandardFont("Helvetica-Bold", 718, -207);
-  const std::string resources =
-      "/Font << /F1 " + PdfFixtureWriter::ref(times) + " /F2 " + PdfFixtureWriter::ref(helvetica) + " >>";
-  for (int page = 1; page <= kPages; ++page) writer.addPage({.content = pageContent(page), .resources = resources});
-  writer.writeTo(pdfPath);
+  folivex::test::TwoColumnDocument::write(pdfPath, kPages, false);
 
   auto project = data::ProjectData::builder()
                      .pagesCount(kPages)
@@ -116,7 +86,7 @@ int main(int argc, char** argv) {
   const double mutoolMs = millisSince(mutoolStart);
 
   std::printf("document: %s (%d pages, 2 columns of %d lines, %zu page items)\n", pdfPath.c_str(), kPages,
-              kLinesPerColumn, items);
+              folivex::test::TwoColumnDocument::LINES_PER_COLUMN, items);
   std::printf("open:                      %8.1f ms\n", openMs);
   std::printf("page items only:           %8.1f ms  %6.3f ms/page\n", itemsMs, itemsMs / kPages);
   std::printf("automatic framing:         %8.1f ms  %6.3f ms/page  (%.2f frames/page)\n", frameMs, frameMs / kPages,

@@ -21,44 +21,19 @@
 #include "pdf/PdfPageRenderer.h"
 #include "service/render/PageImage.h"
 #include "service/render/PdfRenderServiceClient.h"
-#include "support/PdfFixtureWriter.h"
+#include "support/TwoColumnDocument.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 namespace render = folivex::service::render;
-using folivex::test::PdfFixtureWriter;
 using ImageType = render::PageImageRenderRequest::ImageType;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPages = 200;
 constexpr int kDpi = 300;
-constexpr int kLinesPerColumn = 58;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Letter pages: two columns of 9-point text and a small figure of strokes.
-std::string pageContent(int page) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                       "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore",
-                                       "et", "dolore", "magna", "aliqua", "enim"};
-  std::string content = PdfFixtureWriter::text("F2", 10, 72, 740, "Running head of page " + std::to_string(page));
-  unsigned seed = static_cast<unsigned>(page) * 2654435761u;
-  for (int column = 0; column < 2; ++column) {
-    const double x = column == 0 ? 72 : 318;
-    for (int line = 0; line < kLinesPerColumn; ++line) {
-      std::string text;
-      while (text.size() < 44) {
-        seed = seed * 1103515245u + 12345u;
-        text += kWords[(seed >> 16) % 20];
-        text += ' ';
-      }
-      content += "\n" + PdfFixtureWriter::text("F1", 9, x, 715 - line * 11.0, text);
-    }
-  }
-  content += "\n0.5 w 0 0 1 RG 400 60 m 540 90 l 420 120 l S 0.8 g 72 60 120 30 re f";
-  return content + "\n" + PdfFixtureWriter::text("F1", 9, 300, 40, std::to_string(page));
-}
 
 const char* typeName(ImageType type) {
   switch (type) {
@@ -198,15 +173,7 @@ int main(int argc, char** argv) {
       argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "folivex-bench-render";
   std::filesystem::create_directories(dir);
   const std::filesystem::path pdf = dir / "two-columns-200.pdf";
-  PdfFixtureWriter writer;
-  const int times = writer.addStandardFont("Times-Roman", 683, -217);
-  const int helvetica = writer.addStandardFont("Helvetica-Bold", 718, -207);
-  const std::string resources =
-      "/Font << /F1 " + PdfFixtureWriter::ref(times) + " /F2 " + PdfFixtureWriter::ref(helvetica) + " >>";
-  for (int page = 1; page <= kPages; ++page) {
-    writer.addPage({.content = pageContent(page), .resources = resources});
-  }
-  writer.writeTo(pdf);
+  folivex::test::TwoColumnDocument::write(pdf, kPages, true);
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const bool haveMutool = std::system("command -v mutool >/dev/null 2>&1") == 0;

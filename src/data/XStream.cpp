@@ -13,6 +13,7 @@
 #include "data/RecordSupport.h"
 #include "tool/AppConfig.h"
 #include "zef/lang/JavaNumbers.h"
+#include "zef/lang/Utf8.h"
 #include "zef/lang/XmlWriter.h"
 
 namespace folivex::data {
@@ -572,7 +573,7 @@ class ObjectReader {
             (cp >= 0xD800 && cp <= 0xDFFF)) {
           fail(node, "Malformed character reference");
         }
-        appendUtf8(out, cp);
+        zef::lang::appendUtf8(out, cp);
       } else {
         fail(node, "Unknown entity '&" + std::string(entity) + ";'");
       }
@@ -580,23 +581,7 @@ class ObjectReader {
     return out;
   }
 
-  static void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+
 
   const XStream& xStream_;
   std::unordered_map<const void*, ReadObject> objects_;

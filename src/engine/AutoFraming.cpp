@@ -3,28 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "zef/lang/JavaNumbers.h"
+
 namespace folivex::engine {
 
 using geom::Rect;
 using geom::Size;
-
-namespace {
-
-// Math.max and Math.min of the stored frames' origin: NaN wins, and +0.0 is above -0.0, so a
-// frame at the page edge is stored as 0.0 and never as -0.0.
-float javaMax(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == 0 && b == 0) return std::signbit(a) ? b : a;
-  return a >= b ? a : b;
-}
-
-float javaMin(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == 0 && b == 0) return std::signbit(a) ? a : b;
-  return a <= b ? a : b;
-}
-
-}  // namespace
+using zef::lang::javaMax;
+using zef::lang::javaMin;
 
 std::vector<Rect> AutoFraming::itemsInside(const std::vector<Rect>& items, const Rect& limit) {
   std::vector<Rect> inside;
@@ -80,6 +66,7 @@ float AutoFraming::displayAspect(float displayWidth, float displayHeight) {
   return javaMin(displayWidth / displayHeight, displayHeight / displayWidth);
 }
 
+// Java's max and min: +0.0 counts above -0.0, so a frame at the page edge is stored as 0.0.
 ProposedFrame AutoFraming::frameBlock(const Rect& block, float margin, const Size& pageSize, float displayAspect) {
   const float left = javaMax(block.left() - margin, 0.0f);
   const float right = javaMin(block.left() + block.width() + margin, pageSize.width());

@@ -1,6 +1,5 @@
 #include "engine/PdfCropServiceImpl.h"
 
-#include <uuid/uuid.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "zef/lang/RandomUuid.h"
 #include "Constants.h"
 #include "Utils.h"
 #include "engine/CropSpace.h"
@@ -51,14 +51,6 @@ namespace {
 constexpr const char* kFailedToOpen = "Failed to open PDF document!";
 constexpr const char* kFailedToRender = "Failed to render cropped PDF!";
 constexpr const char* kFailedToCreate = "Failed to create cropped document!";
-
-std::string randomUuid() {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  return text;
-}
 
 // A value that a record read from a hand-edited file may lack; the export cannot go on without it.
 template <class T>
@@ -146,7 +138,7 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   }
 
   try {
-    TemporaryFile croppedPdf(TemporaryFiles::create(randomUuid(), ""));
+    TemporaryFile croppedPdf(TemporaryFiles::create(zef::lang::randomUuid(), ""));
     {
       pdf::PdfDocument output = pdf::PdfDocument::create(source->session());
       cropPdf(*cropSettings, *projectData, *source, output, pages, executionControl);

@@ -9,23 +9,11 @@
 namespace folivex::geom {
 
 using zef::lang::floatEquals;
+using zef::lang::javaMax;
+using zef::lang::javaMin;
 using zef::lang::floatHash;
 using zef::lang::floatToString;
 
-namespace {
-// min and max that propagate NaN and order -0.0 below 0.0, as the bounding-box arithmetic
-// expects (equality tells the two zeros apart).
-float nanMin(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == b) return std::signbit(a) ? a : b;
-  return std::min(a, b);
-}
-float nanMax(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == b) return std::signbit(a) ? b : a;
-  return std::max(a, b);
-}
-}  // namespace
 
 bool Rect::includes(const Position& p) const {
   return left_ <= p.x() && p.x() <= right() && top_ <= p.y() && p.y() <= bottom();
@@ -40,9 +28,9 @@ bool Rect::intersects(const Rect& r) const {
 }
 
 Rect Rect::unite(const Rect& r) const {
-  float left = nanMin(left_, r.left_);
-  float top = nanMin(top_, r.top_);
-  return {left, top, nanMax(right(), r.right()) - left, nanMax(bottom(), r.bottom()) - top};
+  float left = javaMin(left_, r.left_);
+  float top = javaMin(top_, r.top_);
+  return {left, top, javaMax(right(), r.right()) - left, javaMax(bottom(), r.bottom()) - top};
 }
 
 Rect Rect::withLeft(float v) const { return floatEquals(v, left_) ? *this : Rect(v, top_, width_, height_); }

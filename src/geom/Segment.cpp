@@ -8,28 +8,17 @@
 namespace folivex::geom {
 
 using zef::lang::floatEquals;
+using zef::lang::javaMax;
+using zef::lang::javaMin;
 using zef::lang::floatHash;
 using zef::lang::floatToString;
 
 bool Segment::intersects(const Segment& s) const { return start_ < s.start_ + s.length_ && s.start_ < start_ + length_; }
 
-namespace {
-// min and max that propagate NaN and order -0.0 below 0.0.
-float nanMin(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == b) return std::signbit(a) ? a : b;
-  return std::min(a, b);
-}
-float nanMax(float a, float b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  if (a == b) return std::signbit(a) ? b : a;
-  return std::max(a, b);
-}
-}  // namespace
 
 Segment Segment::unite(const Segment& s) const {
-  float start = nanMin(start_, s.start_);
-  float end = nanMax(start_ + length_, s.start_ + s.length_);
+  float start = javaMin(start_, s.start_);
+  float end = javaMax(start_ + length_, s.start_ + s.length_);
   return {start, end - start};
 }
 

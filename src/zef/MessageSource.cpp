@@ -7,9 +7,13 @@
 
 extern const char folivex_messages_properties[];
 
+#include "zef/lang/Utf8.h"
+
 namespace folivex::zef {
 
 namespace {
+
+using lang::appendUtf8;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
@@ -51,24 +55,6 @@ std::vector<std::string> logicalLines(std::string_view text) {
   }
   if (continuing) lines.push_back(std::move(current));
   return lines;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Resolves the escapes of a key or value. \uXXXX gives UTF-16 units: a high surrogate

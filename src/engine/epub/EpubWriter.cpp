@@ -1,6 +1,5 @@
 #include "engine/epub/EpubWriter.h"
 
-#include <uuid/uuid.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "zef/lang/RandomUuid.h"
 
 namespace folivex::engine::epub {
 
@@ -50,14 +51,6 @@ std::string imageEntryName(std::size_t i, const fs::path& image) { return "page_
 
 std::string mediaType(const std::string& entryName) {
   return endsWith(lower(entryName), ".png") ? "image/png" : "image/jpeg";
-}
-
-std::string newBookId() {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  return text;
 }
 
 // Lines are joined by line feeds; the last line of a file has none.
@@ -299,7 +292,7 @@ void EpubWriter::validate(const EpubBook& book) {
 
 void EpubWriter::write(const EpubBook& book, const fs::path& target) {
   validate(book);
-  std::string bookId = newBookId();
+  std::string bookId = zef::lang::randomUuid();
   fs::path temporary = makeTemporaryFile(target);
   zip_t* za = nullptr;
   try {

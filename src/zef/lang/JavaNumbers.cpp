@@ -169,6 +169,18 @@ std::int32_t doubleHash(double value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits ^ (bits >> 32)));
 }
 
+float javaMin(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == 0 && b == 0) return std::signbit(a) ? a : b;
+  return a <= b ? a : b;
+}
+
+float javaMax(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return NAN;
+  if (a == 0 && b == 0) return std::signbit(a) ? b : a;
+  return a >= b ? a : b;
+}
+
 std::string floatToString(float value) { return javaText(value); }
 
 std::string doubleToString(double value) { return javaText(value); }

@@ -16,6 +16,9 @@ bool doubleEquals(double a, double b);
 std::int32_t floatHash(float value);
 std::int32_t doubleHash(double value);
 std::string floatToString(float value);
+// Math.min and Math.max: NaN wins, and -0.0 counts as below 0.0.
+float javaMin(float a, float b);
+float javaMax(float a, float b);
 std::string doubleToString(double value);
 
 // Reads the decimal text of a float or double as the stored files hold it: surrounding
