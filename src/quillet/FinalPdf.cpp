@@ -1,10 +1,12 @@
 #include "quillet/FinalPdf.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -15,7 +17,55 @@ namespace folivex::quillet {
 
 namespace {
 
-// A file made beside the target with a unique name; removed unless kept.
+// The temporary file's path where a termination handler can reach it without allocating: the
+// export cancels by terminating the renderer, and a partial file must not stay behind in the
+// user's folder.
+char temporaryPath[4096];
+volatile std::sig_atomic_t temporaryPathSet = 0;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void removeTemporaryFileAndExit(int signal) {
+  if (temporaryPathSet) {
+    ::unlink(temporaryPath);
+  }
+  ::_exit(128 + signal);
+}
+
+void installTerminationHandlers() {
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryFileAndExit;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kTerminationSignals) {
+    sigaddset(&action.sa_mask, signal);
+  }
+  for (const int signal : kTerminationSignals) {
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Holds the termination signals back while the temporary path and the file itself change, so
+// that the handler never sees one without the other.
+class TerminationBlock {
+ public:
+  TerminationBlock() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : kTerminationSignals) {
+      sigaddset(&blocked, signal);
+    }
+    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~TerminationBlock() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminationBlock(const TerminationBlock&) = delete;
+  TerminationBlock& operator=(const TerminationBlock&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// A file made beside the target with a unique name; removed unless renamed over the target, also
+// when the process is terminated meanwhile. One at a time.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
@@ -23,40 +73,58 @@ class TemporaryFile {
     if (folder.empty()) {
       folder = ".";
     }
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    if (pattern.size() >= sizeof temporaryPath) {
+      throw std::system_error(ENAMETOOLONG, std::generic_category(), "Cannot create a file in " + folder.string());
+    }
+    installTerminationHandlers();
+    TerminationBlock block;
+    pattern.copy(temporaryPath, pattern.size());
+    temporaryPath[pattern.size()] = '\0';
+    const int fd = ::mkstemp(temporaryPath);
     if (fd < 0) {
       throw std::system_error(errno, std::generic_category(), "Cannot create a file in " + folder.string());
     }
+    temporaryPathSet = 1;
     // mkstemp makes the file private; the final PDF gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
-    path_ = pattern;
+    path_ = temporaryPath;
   }
   ~TemporaryFile() {
-    if (!kept_) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
+    TerminationBlock block;
+    if (temporaryPathSet) {
+      ::unlink(temporaryPath);
+      temporaryPathSet = 0;
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  void keep() { kept_ = true; }
+
+  void renameTo(const std::filesystem::path& target) {
+    TerminationBlock block;
+    std::error_code error;
+    std::filesystem::rename(path_, target, error);
+    if (error) {
+      throw std::system_error(error, "Cannot replace " + target.string());
+    }
+    temporaryPathSet = 0;
+  }
 
  private:
   std::filesystem::path path_;
-  bool kept_ = false;
 };
 
 }  // namespace
 
 void writeFinalPdf(const std::filesystem::path& source, const std::filesystem::path& target) {
-  pdf::PdfDocument document = pdf::PdfDocument::open(source);
+  // The target folder is tried first, so that an unwritable target fails before a long read.
   TemporaryFile temporary(target);
+  pdf::PdfDocument document = pdf::PdfDocument::open(source);
   document.save(temporary.path());
   // On disk before it takes the target's name, so that a crash cannot leave an empty final PDF.
   const int fd = ::open(temporary.path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -68,12 +136,7 @@ void writeFinalPdf(const std::filesystem::path& source, const std::filesystem::p
     throw std::system_error(code, std::generic_category(), "Cannot write " + temporary.path().string());
   }
   ::close(fd);
-  std::error_code error;
-  std::filesystem::rename(temporary.path(), target, error);
-  if (error) {
-    throw std::system_error(error, "Cannot replace " + target.string());
-  }
-  temporary.keep();
+  temporary.renameTo(target);
 }
 
 }  // namespace folivex::quillet

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -345,6 +347,24 @@ TEST_F(QuilletFinalPdfTest, AnUnwritableTargetReportsFailureAndLeavesNoTemporary
   EXPECT_FALSE(client.finish());
   client.close();
   EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"temporär & roh.pdf"}));
+}
+
+TEST_F(QuilletFinalPdfTest, ATerminatedRendererLeavesNoTemporaryFile) {
+  // A source that is a named pipe holds the renderer in its read, with the temporary file made.
+  const auto source = dir_ / "source pipe";
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  PdfRenderServiceClient client(test::binaryDir() / "quillet", source, dir_ / "Ergebnis.pdf");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool temporarySeen = false;
+  EXPECT_FALSE(client.finish([&] {
+    for (const auto& name : folder()) {
+      temporarySeen = temporarySeen || name.string().starts_with(".Ergebnis.pdf.");
+    }
+    return temporarySeen || std::chrono::steady_clock::now() > deadline;
+  }));
+  EXPECT_TRUE(temporarySeen);
+  client.close();  // terminates the renderer, as a cancelled export does
+  EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"source pipe", "temporär & roh.pdf"}));
 }
 
 TEST(QuilletDefaultLookupTest, TheClientFindsTheBuiltRendererWithoutAnyVariable) {

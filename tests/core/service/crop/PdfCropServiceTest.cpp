@@ -358,14 +358,12 @@ TEST_P(ExportCancelTest, CancellationPassesUnchangedAndCleansUp) {
   control.cancelAtActivity = c.atActivity;
   control.cancelAfterIncrements = c.afterIncrements;
   EXPECT_THROW(e.run(&control), CancellationException);
-  // A renderer stopped while it writes may leave its own hidden partial file (".NAME.XXXXXX")
-  // beside the target; that one is the renderer's to clean up, everything else is the export's.
-  std::vector<std::string> left;
-  for (const std::string& name : e.env.temporaryFiles()) {
-    if (name[0] != '.') left.push_back(name);
-  }
-  EXPECT_EQ(left, std::vector<std::string>{});
+  // Nothing is left, not even the hidden partial file of a renderer stopped while it writes.
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+  for (const auto& entry : fs::directory_iterator(e.env.dir())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ExportCancelTest,
