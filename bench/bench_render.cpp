@@ -35,18 +35,6 @@ constexpr int kDpi = 300;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-const char* typeName(ImageType type) {
-  switch (type) {
-    case ImageType::COLOR:
-      return "COLOR";
-    case ImageType::MONOCHROME:
-      return "MONOCHROME";
-    case ImageType::BLACK_AND_WHITE:
-      return "BLACK_AND_WHITE";
-  }
-  return "?";
-}
-
 // Renders every page with `renderers` quillet processes, each fed by its own thread; seconds.
 double runQuillet(const std::filesystem::path& pdf, const std::filesystem::path& out, ImageType type,
                   unsigned renderers, int& failures) {
@@ -157,7 +145,8 @@ void measureStages(const std::filesystem::path& pdf, const std::filesystem::path
         bytes[i] += std::filesystem::file_size(file);
       }
     }
-    std::printf("%-16s %8.1f %8.1f |", typeName(type), draw * 1000 / pages, thicken * 1000 / pages);
+    const std::string name(render::imageTypeName(type));
+    std::printf("%-16s %8.1f %8.1f |", name.c_str(), draw * 1000 / pages, thicken * 1000 / pages);
     for (std::size_t i = 0; i < std::size(levels); ++i) {
       std::printf(" %8.1f %5.0f", encode[i] * 1000 / pages, bytes[i] / 1024.0 / pages);
     }
@@ -183,14 +172,15 @@ int main(int argc, char** argv) {
   std::printf("%-16s %10s %10s %10s %10s %10s %10s %10s\n", "type", "renderers", "quillet s", "ms/page", "KiB/page",
               "mutool s", "ms/page", "KiB/page");
   for (ImageType type : {ImageType::COLOR, ImageType::MONOCHROME, ImageType::BLACK_AND_WHITE}) {
+    const std::string name(render::imageTypeName(type));
     for (unsigned renderers : {1u, cores}) {
-      const auto out = dir / (std::string(typeName(type)) + "-" + std::to_string(renderers));
+      const auto out = dir / (name + "-" + std::to_string(renderers));
       std::filesystem::remove_all(out);
       std::filesystem::create_directories(out);
       int failures = 0;
       const double quillet = runQuillet(pdf, out, type, renderers, failures);
       const double mutool = haveMutool ? runMutool(pdf, out, type, renderers) : -1;
-      std::printf("%-16s %10u %10.2f %10.1f %10.0f %10.2f %10.1f %10.0f%s\n", typeName(type), renderers, quillet,
+      std::printf("%-16s %10u %10.2f %10.1f %10.0f %10.2f %10.1f %10.0f%s\n", name.c_str(), renderers, quillet,
                   quillet * 1000 / kPages, folderBytes(out, 'q') / 1024.0 / kPages, mutool, mutool * 1000 / kPages,
                   folderBytes(out, 'm') / 1024.0 / kPages, failures ? "  FAILURES" : "");
       if (failures) {

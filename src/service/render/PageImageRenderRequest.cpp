@@ -14,19 +14,6 @@ namespace {
 constexpr std::string_view kFields[] = {"pageNumber", "pageRotation", "imageType",
                                         "imageDpi",   "thickenImage", "pageImageFilePath"};
 
-std::string_view imageTypeName(PageImageRenderRequest::ImageType type) {
-  using ImageType = PageImageRenderRequest::ImageType;
-  switch (type) {
-    case ImageType::COLOR:
-      return "COLOR";
-    case ImageType::MONOCHROME:
-      return "MONOCHROME";
-    case ImageType::BLACK_AND_WHITE:
-      return "BLACK_AND_WHITE";
-  }
-  return "COLOR";
-}
-
 PageImageRenderRequest::ImageType imageTypeFromName(const std::string& text) {
   using ImageType = PageImageRenderRequest::ImageType;
   for (ImageType type : {ImageType::COLOR, ImageType::MONOCHROME, ImageType::BLACK_AND_WHITE}) {
@@ -46,6 +33,19 @@ const std::string& required(const std::map<std::string, std::string>& values, co
 }
 
 }  // namespace
+
+std::string_view imageTypeName(PageImageRenderRequest::ImageType type) {
+  using ImageType = PageImageRenderRequest::ImageType;
+  switch (type) {
+    case ImageType::COLOR:
+      return "COLOR";
+    case ImageType::MONOCHROME:
+      return "MONOCHROME";
+    case ImageType::BLACK_AND_WHITE:
+      return "BLACK_AND_WHITE";
+  }
+  return "COLOR";
+}
 
 PageImageRenderRequest::PageImageRenderRequest(int pageNumber, geom::Rotation pageRotation, ImageType imageType,
                                                int imageDpi, bool thickenImage, std::string pageImageFilePath)

@@ -54,4 +54,7 @@ class PageImageRenderRequest {
 
 std::ostream& operator<<(std::ostream& out, const PageImageRenderRequest& request);
 
+// The constant's name as the renderer messages store it ("BLACK_AND_WHITE").
+std::string_view imageTypeName(PageImageRenderRequest::ImageType type);
+
 }  // namespace folivex::service::render
