@@ -13,6 +13,7 @@
 #include "core/engine/EpubTestTools.h"
 #include "core/engine/ExportFixtures.h"
 #include "engine/PdfCropServiceImpl.h"
+#include "zef/ZEFUtils.h"
 
 namespace folivex::engine {
 namespace {
@@ -20,24 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using data::CropData;
 using data::CropSettings;
-
-std::string decodeBase64(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    std::size_t v = alphabet.find(c);
-    if (v == std::string::npos) break;
-    buffer = (buffer << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return out;
-}
 
 std::string element(const std::string& xml, const std::string& name) {
   std::size_t start = xml.find("<" + name + ">");
@@ -82,7 +65,7 @@ class LoggingRenderer {
   std::vector<std::string> requests() const {
     std::vector<std::string> out;
     for (const std::string& line : lines()) {
-      if (line.rfind("request ", 0) == 0) out.push_back(decodeBase64(line.substr(line.find(' ', 8) + 1)));
+      if (line.rfind("request ", 0) == 0) out.push_back(zef::ZEFUtils::decodeBase64(line.substr(line.find(' ', 8) + 1)));
     }
     return out;
   }

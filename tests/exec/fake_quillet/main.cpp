@@ -26,31 +26,9 @@
 
 #include <unistd.h>
 
-namespace {
+#include "zef/ZEFUtils.h"
 
-std::string decodeBase64(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=') {
-      break;
-    }
-    const std::size_t value = alphabet.find(c);
-    if (value == std::string::npos) {
-      std::cerr << "fake_quillet: bad Base64 argument" << std::endl;
-      std::exit(2);
-    }
-    buffer = (buffer << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return out;
-}
+namespace {
 
 std::string unescape(const std::string& text) {
   std::string out;
@@ -83,7 +61,13 @@ int main(int argc, char** argv) {
     std::cerr << "fake_quillet: no script" << std::endl;
     return 2;
   }
-  const std::string scriptPath = decodeBase64(argv[1]);
+  std::string scriptPath;
+  try {
+    scriptPath = folivex::zef::ZEFUtils::decodeBase64(argv[1]);
+  } catch (const std::exception&) {
+    std::cerr << "fake_quillet: bad Base64 argument" << std::endl;
+    return 2;
+  }
   std::ofstream log(scriptPath + ".log", std::ios::app);
   for (int i = 1; i < argc; ++i) {
     log << "arg " << argv[i] << std::endl;
