@@ -1,8 +1,9 @@
 # The Qt side: the application framework (zef) and the desktop application (tool).
 # Only these targets see Qt; the core stays standard C++.
-file(GLOB FOLIVEX_UI_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_SOURCE_DIR}/zef/*.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tool/*.cpp)
+file(GLOB FOLIVEX_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/zef/*.cpp)
+file(GLOB_RECURSE FOLIVEX_UI_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tool/*.cpp)
+list(FILTER FOLIVEX_UI_TOOL_SOURCES EXCLUDE REGEX "/tool/logic/")
+list(APPEND FOLIVEX_UI_SOURCES ${FOLIVEX_UI_TOOL_SOURCES})
 foreach(name IN LISTS FOLIVEX_CORE_ZEF_NAMES)
   list(REMOVE_ITEM FOLIVEX_UI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/zef/${name}.cpp)
 endforeach()

@@ -1,5 +1,7 @@
 #include "zef/JFXUtils.h"
 
+#include "zef/DialogService.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -143,8 +145,7 @@ void AlertDialog::reject() {
 
 std::optional<ButtonType> JFXUtils::showAlert(AlertType type, const std::vector<ButtonType>& buttons,
                                               const std::string& text) {
-  AlertDialog dialog(type, buttons, QString::fromStdString(text));
-  return dialog.showAndWait();
+  return DialogService::instance().showAlert(type, buttons, text);
 }
 
 void JFXUtils::requireSource(const MessageSource* messageSource) {
