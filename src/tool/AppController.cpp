@@ -203,7 +203,7 @@ const std::shared_ptr<ProjectSettings>& AppController::getProjectSettings() cons
 
 void AppController::configureStage(QWidget* stage, bool fullScreen) {
   AbstractJFXController::configureStage(stage, fullScreen);
-  stage->resize(QSize(900, 600).expandedTo(stage->minimumSizeHint()));
+  stage->resize(900, 600);
 }
 
 void AppController::postInitialize(QWidget* stage) {
