@@ -180,6 +180,11 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void updateFramesView();
   void moveSelectedFrame(int delta);
 
+  // --- export (AppControllerExport.cpp) ---
+  // The export of the Crop command on the project record projectData; closeResult is the crop
+  // dialog's button (OK opens the result). Shows its failures itself and returns normally.
+  void cropProject(const data::ProjectData& projectData, zef::ButtonType closeResult);
+
  public slots:
   // File menu and toolbar.
   void onNewProject();
@@ -252,7 +257,9 @@ class AppController : public zef::AbstractJFXController, public Constants {
   int pageBordersHeight = 0;
   std::unique_ptr<pdf::PdfDocument> pdfDocument;
   std::shared_ptr<service::render::PdfRenderService> pdfRenderService;
-  std::vector<unsigned char> pdfData;
+  // The open PDF's bytes, shared read-only with a running export job, which may still wind
+  // down after a cancel while the project is edited or closed.
+  std::shared_ptr<const std::vector<unsigned char>> pdfData;
   zef::ObservableBoolean opened;
   zef::ObservableBoolean notOpened;
   std::shared_ptr<data::ProjectData> initialProjectData;
@@ -265,6 +272,10 @@ class AppController : public zef::AbstractJFXController, public Constants {
   double prevX = 0;
   double prevY = 0;
   std::unique_ptr<zef::lang::concurrent::SingleThreadExecutor> taskExecutorService;
+  // The file the last export wrote and the project it wrote it for (project file and PDF): Crop
+  // asks before it replaces any other existing file.
+  std::optional<std::filesystem::path> lastCropOutputFile;
+  std::string lastCropOutputProject;
   // Every enabled and visible state that follows whether a project is open.
   zef::ControlStates controlStates;
 

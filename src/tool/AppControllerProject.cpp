@@ -52,8 +52,7 @@ void AppController::closeProject() {
 void AppController::resetProject() {
   pdfDocument.reset();
   pdfRenderService.reset();
-  pdfData.clear();
-  pdfData.shrink_to_fit();
+  pdfData.reset();
 }
 
 void AppController::exit() {

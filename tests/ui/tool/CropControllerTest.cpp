@@ -356,16 +356,17 @@ void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.label; }
 class OutputFileChooserTest : public CropDialogTest, public ::testing::WithParamInterface<ChooserCase> {};
 
 TEST_P(OutputFileChooserTest, AsksForAFileOfTheFormatAndWritesTheChoice) {
-  InstalledFileChooser<ScriptedFileChooser> chooser;
-  chooser->answer = QStringLiteral("/tmp/chosen/out.file");
+  InstalledFileChooser chooser;
+  chooser->answers.push_back(QStringLiteral("/tmp/chosen/out.file"));
   source = CropData::builder().outputFormat(GetParam().format).outputFilePath(GetParam().path).build();
   auto result = open([&] {
     button("btnOutputFilePath")->click();
     EXPECT_EQ(find<QLineEdit>("txtOutputFilePath")->text(), "/tmp/chosen/out.file");
     button("btnApply")->click();
   });
-  ASSERT_EQ(chooser->requests.size(), 1u);
-  const auto& request = chooser->requests[0];
+  ASSERT_EQ(chooser->calls.size(), 1u);
+  const auto& request = chooser->calls[0];
+  EXPECT_EQ(request.kind, ScriptedFileChooser::Kind::SAVE);
   EXPECT_EQ(request.title, "Crop To");
   ASSERT_EQ(request.filters.size(), 1u);
   EXPECT_EQ(request.filters[0].toFilterString().toStdString(), GetParam().filter);
@@ -385,12 +386,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, OutputFileChooserTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CropDialogTest, CancelledChooserKeepsThePath) {
-  InstalledFileChooser<ScriptedFileChooser> chooser;
+  InstalledFileChooser chooser;
+  chooser->answers.push_back(std::nullopt);
   open([&] {
     button("btnOutputFilePath")->click();
     EXPECT_EQ(find<QLineEdit>("txtOutputFilePath")->text(), "/home/reader/book.pdf");
   });
-  EXPECT_EQ(chooser->requests.size(), 1u);
+  EXPECT_EQ(chooser->calls.size(), 1u);
 }
 
 TEST(CropControllerTest, RequiredArgumentsAreNamed) {

@@ -2,12 +2,11 @@
 
 #include <QWidget>
 #include <functional>
-#include <optional>
-#include <vector>
+#include <memory>
 
 #include "ui/UiTestSupport.h"
+#include "ui/support/ScriptedFileChooser.h"
 #include "zef/AbstractJFXController.h"
-#include "zef/FileChooser.h"
 
 namespace folivex::uitest {
 
@@ -25,53 +24,21 @@ inline void driveDialog(zef::AbstractJFXController& controller, const std::funct
   call();
 }
 
-// A save chooser that records what it was asked and answers from a script.
-class ScriptedFileChooser : public zef::FileChooser {
- public:
-  struct Request {
-    QString title;
-    QString initialFolder;
-    QString initialFileName;
-    std::vector<zef::ExtensionFilter> filters;
-    QString defaultSuffix;
-  };
-
-  std::optional<QString> answer;
-  std::vector<Request> requests;
-
-  std::optional<QString> showOpenDialog(QWidget*, const QString& title, const QString& initialFolder,
-                                        const std::vector<zef::ExtensionFilter>& filters) override {
-    requests.push_back(Request{title, initialFolder, QString(), filters, QString()});
-    return answer;
-  }
-  std::optional<QString> showSaveDialog(QWidget*, const QString& title, const QString& initialFolder,
-                                        const QString& initialFileName,
-                                        const std::vector<zef::ExtensionFilter>& filters,
-                                        const QString& defaultSuffix) override {
-    requests.push_back(Request{title, initialFolder, initialFileName, filters, defaultSuffix});
-    return answer;
-  }
-  std::optional<QString> showFolderDialog(QWidget*, const QString& title, const QString& initialFolder) override {
-    requests.push_back(Request{title, initialFolder, QString(), {}, QString()});
-    return answer;
-  }
-};
-
-// Installs a chooser for the life of the object, and puts the previous one back.
-template <class Chooser>
+// Installs a scripted file chooser for the life of the object, and puts the previous one back.
 class InstalledFileChooser {
  public:
   InstalledFileChooser() {
-    auto chooser = std::make_unique<Chooser>();
+    auto chooser = std::make_unique<ScriptedFileChooser>();
     chooser_ = chooser.get();
     previous_ = zef::FileChooser::install(std::move(chooser));
   }
   ~InstalledFileChooser() { zef::FileChooser::install(std::move(previous_)); }
-  Chooser& operator*() { return *chooser_; }
-  Chooser* operator->() { return chooser_; }
+  InstalledFileChooser(const InstalledFileChooser&) = delete;
+  InstalledFileChooser& operator=(const InstalledFileChooser&) = delete;
+  ScriptedFileChooser* operator->() { return chooser_; }
 
  private:
-  Chooser* chooser_;
+  ScriptedFileChooser* chooser_;
   std::unique_ptr<zef::FileChooser> previous_;
 };
 
