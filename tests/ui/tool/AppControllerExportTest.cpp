@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "service/crop/PdfCropException.h"
+#include "service/crop/PdfCropService.h"
 #include "tool/AppController.h"
 #include "ui/UiTestSupport.h"
 #include "ui/support/AppFixture.h"
@@ -163,6 +164,7 @@ TEST_P(ExportFailureTest, ShowsTheFailureAndOpensNothing) {
     return {};
   };
   LogCapture log("ExportController");
+  f.dialogs->answers.push_back(ButtonType::OK);
   crop(ButtonType::OK);
   EXPECT_EQ(alertTexts(), std::vector<std::string>{GetParam().shown});
   ASSERT_EQ(f.dialogs->alerts.size(), 1u);
@@ -217,6 +219,7 @@ TEST_F(ExportTest, ACancelledJobWindsDownOnItsOwnCopiesAfterTheProjectIsGone) {
   crop(ButtonType::FINISH, [](zef::TaskProgressDialog& progress) { progress.cancelButton()->click(); });
   // The user edits the options in place and closes the project while the job winds down.
   project->getCropData()->setTitle("edited");
+  f.dialogs->answers.push_back(ButtonType::NO);  // not saved
   controller->closeProject();
   project.reset();
   EXPECT_EQ(controller->bytes(), nullptr);
@@ -268,6 +271,7 @@ TEST_F(ExportTest, TheProjectsOwnFileIsRefused) {
   std::ofstream(projectFile) << "<project/>";
   f.app.getAppData().setProjectFile(projectFile);
   project->getCropData()->setOutputFilePath(projectFile.string());
+  f.dialogs->answers.push_back(ButtonType::OK);
   crop(ButtonType::FINISH);
   EXPECT_EQ(alertTexts(), std::vector<std::string>{"The output file must not be the project file!"});
   EXPECT_EQ(engine->calls, 0);
