@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   layout->getFrames().push_back(std::make_shared<data::FrameData>(0, 0, 612, 792, std::nullopt));
   layout->getFrames().push_back(std::make_shared<data::FrameData>(36, 40, 275, 710, false));
   layout->getFrames().push_back(std::make_shared<data::FrameData>(316, 40, 275, 710, false));
-  auto project = data::ProjectData::builder().pagesCount(pages).pdfHashCode(Utils::getPdfHashCode(bytes)).frontBackPages(false).build();
+  auto project = data::ProjectData::builder().pdfFilePath(source.string()).pagesCount(pages).pdfHashCode(Utils::getPdfHashCode(bytes)).frontBackPages(false).build();
   project->getGroups().push_back(std::make_shared<data::GroupData>(
       data::GroupData::GENERAL_GROUP_NAME, std::make_shared<data::PagesRange>(pages), layout, data::Optional<data::PageData>::empty()));
   auto settings = data::CropSettings::builder().displayDensity(300).build();

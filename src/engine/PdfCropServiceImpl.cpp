@@ -51,6 +51,8 @@ namespace {
 constexpr const char* kFailedToOpen = "Failed to open PDF document!";
 constexpr const char* kFailedToRender = "Failed to render cropped PDF!";
 constexpr const char* kFailedToCreate = "Failed to create cropped document!";
+constexpr const char* kOutputIsSource = "The output file must not be the project's PDF file!";
+constexpr const char* kNoPdfFilePath = "The project does not name its PDF file!";
 
 // A value that a record read from a hand-edited file may lack; the export cannot go on without it.
 template <class T>
@@ -71,6 +73,17 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
   return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+}
+
+// Whether an existing file has the given identity hash.
+bool holdsPdf(const fs::path& file, const std::string& pdfHashCode) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  try {
+    return Utils::getPdfHashCode(file) == pdfHashCode;
+  } catch (const std::exception&) {
+    return false;  // unreadable: then it cannot be read as the project's PDF either
+  }
 }
 
 // The text runs and images of a page in crop space: what frames are split by and tested for content.
@@ -131,10 +144,14 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   if (pages.empty()) throw PdfCropException("No pages to crop!");
 
   const bool epub = cropData.getOutputFormat() == CropData::OutputFormat::EPUB;
-  // Writing the result over the project's own PDF would destroy the user's source.
-  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() && projectData->getPdfFilePath() &&
-      sameFile(*cropData.getOutputFilePath(), *projectData->getPdfFilePath())) {
-    throw PdfCropException("The output file must not be the project's PDF file!");
+  // Writing the result over the project's own PDF would destroy the user's source. The bytes
+  // exported need not come from pdfFilePath (a moved PDF, a hand-made project), so an existing
+  // output that holds the very same PDF is refused too.
+  if (!projectData->getPdfFilePath()) throw PdfCropException(kNoPdfFilePath);
+  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() &&
+      (sameFile(*cropData.getOutputFilePath(), *projectData->getPdfFilePath()) ||
+       holdsPdf(*cropData.getOutputFilePath(), *projectData->getPdfHashCode()))) {
+    throw PdfCropException(kOutputIsSource);
   }
 
   try {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -365,6 +370,60 @@ TEST_F(QuilletFinalPdfTest, ATerminatedRendererLeavesNoTemporaryFile) {
   EXPECT_TRUE(temporarySeen);
   client.close();  // terminates the renderer, as a cancelled export does
   EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"source pipe", "temporär & roh.pdf"}));
+}
+
+// Whether a process runs; one that has exited but was not reaped (its parent died) does not.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z' && line[end + 2] != 'X';
+}
+
+bool handlesTermination(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+TEST_F(QuilletFinalPdfTest, AnApplicationThatDiesLeavesTheTargetAsItWas) {
+  const auto target = dir_ / "Ergebnis.pdf";
+  std::ofstream(target) << "the user's file";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "input held open by another process" : "input ends with the parent");
+    ChildProcess parent({(test::binaryDir() / "quillet_parent").string(), held ? "held" : "ends",
+                         (test::binaryDir() / "quillet").string(), source_.string(), target.string()});
+    LineReader lines(parent.outputFd());
+    const std::optional<std::string> pids = lines.readLine();
+    ASSERT_TRUE(pids.has_value());
+    std::istringstream in(*pids);
+    pid_t renderer = 0;
+    pid_t holder = 0;
+    in >> renderer >> holder;
+    // The renderer watches its parent once it handles SIGTERM; killing the parent before that
+    // would only test a renderer started by an orphan.
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!handlesTermination(renderer) && std::chrono::steady_clock::now() < started) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(parent.pid(), SIGKILL);
+    ASSERT_TRUE(parent.waitFor(std::chrono::seconds(10)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running(renderer) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(running(renderer)) << "the renderer is still running";
+    if (holder > 0) {
+      EXPECT_TRUE(running(holder)) << "the input ended before the renderer did";
+      ::kill(holder, SIGKILL);
+    }
+    std::ifstream file(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), "the user's file");
+    EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"Ergebnis.pdf", "temporär & roh.pdf"}));
+  }
 }
 
 TEST(QuilletDefaultLookupTest, TheClientFindsTheBuiltRendererWithoutAnyVariable) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <thread>
 
 #include "core/engine/EpubTestTools.h"
@@ -54,6 +56,7 @@ struct Export {
   std::shared_ptr<ProjectData> project;
   std::shared_ptr<CropSettings> settings;
   PdfCropServiceImpl service;
+  std::optional<fs::path> preexisting;  // a file that must come out of the export unchanged
 };
 
 struct FailureCase {
@@ -93,6 +96,10 @@ TEST_P(ExportFailureTest, FailsWithItsMessageAndLeavesNoTemporaryFile) {
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
   EXPECT_EQ(e.pdf, source);
+  if (e.preexisting) {
+    std::ifstream in(*e.preexisting, std::ios::binary);
+    EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), source);
+  }
 }
 
 void setSplit(Export& e, std::optional<bool> split) { e.project->getGroups()[0]->getPageData()->getFrames()[1]->setSplit(split); }
@@ -167,6 +174,29 @@ INSTANTIATE_TEST_SUITE_P(
                                                                     static_cast<std::streamsize>(e.pdf.size()));
                       e.project->setPdfFilePath(source.string());
                       setCropData(e, builderOf(e).outputFilePath((e.env.dir() / "." / "source.pdf").string()).build());
+                    },
+                    "The output file must not be the project's PDF file!"},
+        FailureCase{"ProjectWithoutPdfPath", [](Export& e) { e.project->setPdfFilePath(std::nullopt); },
+                    "The project does not name its PDF file!"},
+        // The PDF was moved: pdfFilePath is stale, and the output path holds the source itself.
+        FailureCase{"OutputHoldsTheMovedSource",
+                    [](Export& e) {
+                      e.project->setPdfFilePath((e.env.dir() / "old" / "source.pdf").string());
+                      e.preexisting = e.env.dir() / "moved.pdf";
+                      std::ofstream(*e.preexisting, std::ios::binary)
+                          .write(reinterpret_cast<const char*>(e.pdf.data()), static_cast<std::streamsize>(e.pdf.size()));
+                      setCropData(e, builderOf(e).outputFilePath(e.preexisting->string()).build());
+                    },
+                    "The output file must not be the project's PDF file!"},
+        FailureCase{"EpubOutputHoldsTheMovedSource",
+                    [](Export& e) {
+                      e.preexisting = e.env.dir() / "moved.epub";
+                      std::ofstream(*e.preexisting, std::ios::binary)
+                          .write(reinterpret_cast<const char*>(e.pdf.data()), static_cast<std::streamsize>(e.pdf.size()));
+                      setCropData(e, builderOf(e)
+                                         .outputFormat(CropData::OutputFormat::EPUB)
+                                         .outputFilePath(e.preexisting->string())
+                                         .build());
                     },
                     "The output file must not be the project's PDF file!"}),
     [](const auto& info) { return std::string(info.param.label); });
