@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "pdf/PdfPage.h"
 #include "service/crop/PdfCropException.h"
 #include "service/render/PdfRenderServiceClient.h"
+#include "zef/Logging.h"
 #include "zef/lang/ObjectUtils.h"
 
 namespace folivex::engine {
@@ -93,6 +95,22 @@ std::vector<Rect> contentRects(const pdf::PdfDocument& pdfDocument, int pageNumb
     rects.push_back(bounds);
   }
   return rects;
+}
+
+bool placeable(const Rect& part, const PartPlacement& placed) {
+  const pdf::PdfMatrix& m = placed.matrix;
+  const double values[] = {part.left(), part.top(), m.a, m.b, m.c, m.d, m.e, m.f,
+                           placed.pageSize.width(), placed.pageSize.height(), placed.box.x, placed.box.y,
+                           placed.box.width, placed.box.height};
+  for (const double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return part.width() > 0 && part.height() > 0 && placed.box.width > 0 && placed.box.height > 0;
+}
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const std::shared_ptr<spdlog::logger> instance = zef::logger("PdfCropServiceImpl");
+  return instance;
 }
 
 std::vector<Rect> overlapping(const std::vector<Rect>& rects, const Rect& frame) {
@@ -254,6 +272,13 @@ void PdfCropServiceImpl::cropPdf(const CropSettings& cropSettings, const Project
         if (skipEmptyFrames && !hasContent(part, itemRects)) continue;
         const int turn = isTurned(orientation, screen, part) ? turnAngle : 0;
         const PartPlacement placed = placePart(part, box, full, space.totalAngle(), turn, screen, fit);
+        // A frame without area (from a hand-edited file) would write an infinite scale and an
+        // empty page box: an invalid PDF reported as success. It shows nothing, so it is left out.
+        if (!placeable(part, placed)) {
+          logger()->warn("Frame {} of page {} is left out: it has no area ({} x {} points)", i, n, part.width(),
+                         part.height());
+          continue;
+        }
         pdf::PdfPage outputPage = outputDocument.addPage(placed.pageSize.width(), placed.pageSize.height());
         outputPage.drawForm(form, placed.matrix);
         outputPage.setVisibleBox(placed.box);

@@ -44,6 +44,7 @@ const FixturePage kPages[] = {
     {std::nullopt, std::nullopt},           // 1: crop box = media box
     {FixtureBox{10, 5, 150, 80}, 90},       // 2: offset crop box, turned by the page itself
     {FixtureBox{-20, -10, 120, 80}, std::nullopt},  // 3: crop box partly outside the media box
+    {std::nullopt, 45},                     // 4: no quarter turn; drawn as the nearest one, 90
 };
 
 void writeFixture(const std::filesystem::path& path) {
@@ -157,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Own rotation 90 plus R_270 is a whole turn: the crop box upright, shifted by its corner.
         RenderCase{"own90_r270", 2, Rotation::R_270, 72, ImageType::MONOCHROME, false, 150, 80, {10, 45, 40, 30}},
         RenderCase{"own90_r0", 2, Rotation::R_0, 72, ImageType::COLOR, false, 80, 150, {5, 10, 30, 40}},
+        // /Rotate 45 is drawn as 90, and crop space agrees: as page 1 turned by R_90.
+        RenderCase{"own45_r0", 4, Rotation::R_0, 72, ImageType::COLOR, false, 100, 200, {10, 20, 30, 40}},
         // The image shows the whole crop box, also where it reaches past the media box (left blank
         // there), so that it agrees with the crop space of the frames.
         RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 120, 80,
@@ -182,9 +185,11 @@ TEST_F(QuilletTest, BadRequestsAreAnsweredInOrderAndTheRendererGoesOn) {
     std::string messagePart;  // empty: succeeds
   };
   const Case cases[] = {
-      {{0, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 0 is not in 1..3"},
+      {{0, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 0 is not in 1..4"},
       {{1, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, ""},
-      {{4, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 4 is not in 1..3"},
+      {{5, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 5 is not in 1..4"},
+      // The image path must never take the PDF being rendered (nor any file that holds something).
+      {{1, Rotation::R_0, ImageType::COLOR, 72, false, pdf_->string()}, "exists and is not empty"},
       {{1, Rotation::R_0, ImageType::COLOR, 0, false, good.string()}, "Density 0 dpi"},
       {{1, Rotation::R_0, ImageType::COLOR, 1'000'000, false, good.string()}, "Density 1000000 dpi"},
       {{1, Rotation::R_0, ImageType::COLOR, 72, false, (*dir_ / "missing" / "x.png").string()}, "missing/x.png"},

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -253,6 +254,40 @@ TEST(PdfCropServiceTest, PdfExportReportsItsStepsAndLeavesOnlyTheResult) {
   EXPECT_EQ(control.increments, 3);
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+// Frames without area (a hand-edited project file) show nothing and are left out; the output stays
+// a valid PDF instead of carrying an infinite scale and an empty page box.
+TEST(PdfCropServiceTest, FramesWithoutAreaAreLeftOutAndTheOutputIsValid) {
+  Export e("DegenerateFrames");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  e.project->getGroups()[0]->setPageData(test::layout({test::frame(50, 150, 0, 500), test::frame(50, 150, 300, -20),
+                                                       test::frame(50, 150, 300, 500), test::frame(nan, 150, 300, 500),
+                                                       test::frame(50, 150, 300, 0, true)}));
+  const fs::path result = e.run();
+  EXPECT_EQ(pageCountOf(result), 3);
+  EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+
+  e.project->getGroups()[0]->setPageData(test::layout({test::frame(50, 150, 0, 0)}));
+  fs::remove(result);
+  EXPECT_THROW(e.run(), PdfCropException);
+  EXPECT_FALSE(fs::exists(result));
+}
+
+// /Rotate 45 is taken as the nearest quarter turn, as the renderer draws it: the export treats the
+// page as one turned by 90 instead of failing.
+TEST(PdfCropServiceTest, APageRotationThatIsNoQuarterTurnExportsAsTheNearestOne) {
+  std::vector<float> widths;
+  for (const int rotate : {45, 90}) {
+    Export e("Rotate" + std::to_string(rotate));
+    e.pdf = test::bytesOf(test::blockPdf({FixturePage{{Block{100, 500, 200, 100}}, {0, 0, 612, 792}, std::nullopt, rotate}}));
+    e.project = test::projectFor(e.pdf, 1, test::layout({test::frame(50, 100, 600, 300)}), e.cropData);
+    const fs::path result = e.run();
+    const pdf::PdfDocument out = pdf::PdfDocument::open(result);
+    ASSERT_EQ(out.pageCount(), 1);
+    widths.push_back(out.page(1).mediaBox().width);
+  }
+  EXPECT_EQ(widths[0], widths[1]);
 }
 
 TEST(PdfCropServiceTest, TemporaryPdfExportLeavesTheOutputPathAlone) {
