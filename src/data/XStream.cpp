@@ -437,12 +437,9 @@ class ObjectReader {
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
       noReference(node);
       std::string text = textOf(node);
-      std::string_view digits = text;
-      if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), target);
-      if (digits.empty() || digits[0] == '+' || ec != std::errc() || ptr != digits.data() + digits.size()) {
-        fail(node, "Not an int: '" + text + "'");
-      }
+      const std::optional<std::int32_t> value = zef::lang::parseInt(text);
+      if (!value) fail(node, "Not an int: '" + text + "'");
+      target = *value;
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
       noReference(node);
       std::string text = textOf(node);

@@ -29,6 +29,7 @@
 #include "service/render/PdfRenderServiceClient.h"
 #include "zef/Logging.h"
 #include "zef/lang/ObjectUtils.h"
+#include "zef/lang/XmlWriter.h"
 
 namespace folivex::engine {
 
@@ -55,6 +56,7 @@ constexpr const char* kFailedToRender = "Failed to render cropped PDF!";
 constexpr const char* kFailedToCreate = "Failed to create cropped document!";
 constexpr const char* kOutputIsSource = "The output file must not be the project's PDF file!";
 constexpr const char* kNoPdfFilePath = "The project does not name its PDF file!";
+constexpr const char* kOutputNameNotUtf8 = "The output file name is not valid UTF-8!";
 
 // A value that a record read from a hand-edited file may lack; the export cannot go on without it.
 template <class T>
@@ -113,6 +115,23 @@ const std::shared_ptr<spdlog::logger>& logger() {
   return instance;
 }
 
+// A failure with the failures it wraps: "outer: inner: innermost".
+std::string describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    std::string text = error.what();
+    try {
+      std::rethrow_if_nested(error);
+    } catch (...) {
+      text += ": " + describe(std::current_exception());
+    }
+    return text;
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 std::vector<Rect> overlapping(const std::vector<Rect>& rects, const Rect& frame) {
   std::vector<Rect> out;
   for (const Rect& r : rects) {
@@ -137,7 +156,9 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   std::optional<pdf::PdfDocument> source;
   try {
     source = pdf::PdfDocument::open(*pdfData);
-  } catch (const pdf::PdfException&) {
+  } catch (const pdf::PdfException& error) {
+    // The message stays the export's own; the log says why.
+    logger()->error("{} {}", kFailedToOpen, error.what());
     throw PdfCropException(kFailedToOpen);
   }
   // The source document is closed when `source` goes out of scope, on every path.
@@ -171,6 +192,12 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
        holdsPdf(*cropData.getOutputFilePath(), *projectData->getPdfHashCode()))) {
     throw PdfCropException(kOutputIsSource);
   }
+  // The renderer receives paths as UTF-8 text; another name would reach it changed, and it would
+  // write the result under a name of its own.
+  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() &&
+      zef::lang::XmlWriter::toValidUtf8(*cropData.getOutputFilePath()) != *cropData.getOutputFilePath()) {
+    throw PdfCropException(kOutputNameNotUtf8);
+  }
 
   try {
     TemporaryFile croppedPdf(TemporaryFiles::create(zef::lang::randomUuid(), ""));
@@ -199,7 +226,8 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
       PdfRenderServiceClient client(croppedPdf.path(), finalPdf);
       written = client.finish([&] { return cancelled = executionControl != nullptr && executionControl->isCancelled(); });
       client.close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      logger()->error("{} {}", kFailedToRender, error.what());
       throw PdfCropException(kFailedToRender);
     }
     if (cancelled) throw CancellationException();
@@ -207,6 +235,7 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     // at the output path would pass for the result.
     std::error_code ec;
     if (!written || !fs::is_regular_file(finalPdf, ec) || fs::file_size(finalPdf, ec) == 0) {
+      logger()->error("{} The renderer left no final PDF at {}", kFailedToRender, finalPdf.string());
       throw PdfCropException(kFailedToRender);
     }
     croppedPdf.reset();
@@ -221,6 +250,7 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   } catch (const CancellationException&) {
     throw;
   } catch (...) {
+    logger()->error("{} {}", kFailedToCreate, describe(std::current_exception()));
     throw PdfCropException(kFailedToCreate);
   }
 }
@@ -489,7 +519,15 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
     for (auto& future : futures) {
       // A renderer that hangs must not keep a cancelled export waiting.
       while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) checkCancelled(executionControl);
-      fs::path image = future.get();
+      fs::path image;
+      try {
+        image = future.get();
+      } catch (...) {
+        // A page that a cancel stopped (its worker noticed, or its renderer was ended) is the
+        // cancel, not a failure.
+        checkCancelled(executionControl);
+        throw;
+      }
       images.push_back(image);
       book.addPage(image);
     }
@@ -498,7 +536,7 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
       for (const TocEntry& entry : Utils::getTableOfContents(intermediate)) book.addTocEntry(entry);
     }
     reportActivity(executionControl, "Writing EPUB...");
-    epub::EpubWriter::write(book, resultFile);
+    epub::EpubWriter::write(book, resultFile, [&] { return executionControl && executionControl->isCancelled(); });
 
     cleanUp();
   } catch (...) {
