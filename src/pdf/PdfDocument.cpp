@@ -159,8 +159,9 @@ void PdfDocument::setCreator(const std::string& text) { setInfoEntry(*this, PDF_
 void PdfDocument::setAuthor(const std::string& text) { setInfoEntry(*this, PDF_NAME(Author), text); }
 void PdfDocument::setTitle(const std::string& text) { setInfoEntry(*this, PDF_NAME(Title), text); }
 
-void PdfDocument::save(const std::filesystem::path& path) {
-  fz_context* ctx = state_->ctx();
+namespace {
+void saveWith(const detail::DocumentState& state, const std::filesystem::path& path, const char* optionText) {
+  fz_context* ctx = state.ctx();
   std::string name = path.string();
   const char* file = name.c_str();
   std::string what = "Cannot write PDF file " + name;
@@ -168,11 +169,19 @@ void PdfDocument::save(const std::filesystem::path& path) {
       ctx, what.c_str(),
       [&] {
         pdf_write_options options;
-        pdf_parse_write_options(ctx, &options, "garbage=4,compress,compress-fonts,compress-images");
-        pdf_save_document(ctx, state_->doc, file, &options);
+        pdf_parse_write_options(ctx, &options, optionText);
+        pdf_save_document(ctx, state.doc, file, &options);
       },
       true);
 }
+}  // namespace
+
+// garbage=2: collect and renumber; 3 and 4 add the pairwise search for duplicates.
+void PdfDocument::save(const std::filesystem::path& path) {
+  saveWith(*state_, path, "garbage=2,compress,compress-fonts,compress-images");
+}
+
+void PdfDocument::saveIntermediate(const std::filesystem::path& path) { saveWith(*state_, path, ""); }
 
 PdfPage PdfDocument::addPage(float width, float height) {
   fz_context* ctx = state_->ctx();
