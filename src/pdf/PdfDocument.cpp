@@ -313,6 +313,27 @@ pdf_obj* copyInto(fz_context* ctx, pdf_graft_map* map, pdf_obj* obj) {
   return map ? pdf_graft_mapped_object(ctx, map, obj) : pdf_keep_obj(ctx, obj);
 }
 
+bool isPlainFilter(fz_context* ctx, pdf_obj* filter) {
+  return pdf_is_name(ctx, filter) && !pdf_name_eq(ctx, filter, PDF_NAME(Crypt));
+}
+
+// A page whose content is one stream that can travel with its encoded bytes: its filters are
+// names (no crypt filter, whose keys belong to the source) and its data is in the file.
+pdf_obj* singleCopyableContent(fz_context* ctx, pdf_obj* page) {
+  pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+  if (pdf_is_array(ctx, contents) && pdf_array_len(ctx, contents) == 1) contents = pdf_array_get(ctx, contents, 0);
+  if (!pdf_is_stream(ctx, contents) || pdf_dict_get(ctx, contents, PDF_NAME(F))) return nullptr;
+  pdf_obj* filter = pdf_dict_get(ctx, contents, PDF_NAME(Filter));
+  if (pdf_is_array(ctx, filter)) {
+    for (int i = 0, n = pdf_array_len(ctx, filter); i < n; ++i) {
+      if (!isPlainFilter(ctx, pdf_array_get(ctx, filter, i))) return nullptr;
+    }
+  } else if (filter && !isPlainFilter(ctx, filter)) {
+    return nullptr;
+  }
+  return contents;
+}
+
 }  // namespace
 
 PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
@@ -340,15 +361,46 @@ PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
     fz_buffer* content = nullptr;
     pdf_obj* resources = nullptr;
     pdf_obj* group = nullptr;
+    pdf_obj* filter = nullptr;
+    pdf_obj* parameters = nullptr;
     fz_var(content);
     fz_var(resources);
     fz_var(group);
+    pdf_obj* single = nullptr;
+    fz_var(filter);
+    fz_var(parameters);
+    fz_var(single);
     fz_try(ctx) {
-      content = fz_new_buffer(ctx, 1024);
-      appendPageContent(ctx, content, page);
+      // The content goes into the form unchanged; one stream keeps its encoded bytes, so that
+      // nothing is decoded here and encoded again when the document is saved.
+      single = singleCopyableContent(ctx, page);
+      if (single) {
+        content = pdf_load_raw_stream(ctx, single);
+      } else {
+        content = fz_new_buffer(ctx, 1024);
+        appendPageContent(ctx, content, page);
+      }
       pdf_obj* sourceResources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
       resources = sourceResources ? copyInto(ctx, map, sourceResources) : pdf_new_dict(ctx, doc, 1);
-      form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, content);
+      if (single) {
+        fz_buffer* empty = fz_new_buffer(ctx, 1);
+        fz_try(ctx) { form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, empty); }
+        fz_always(ctx) { fz_drop_buffer(ctx, empty); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        pdf_obj* sourceFilter = pdf_dict_get(ctx, single, PDF_NAME(Filter));
+        pdf_obj* sourceParameters = pdf_dict_get(ctx, single, PDF_NAME(DecodeParms));
+        if (sourceFilter) {
+          filter = copyInto(ctx, map, sourceFilter);
+          pdf_dict_put(ctx, form, PDF_NAME(Filter), filter);
+        }
+        if (sourceParameters) {
+          parameters = copyInto(ctx, map, sourceParameters);
+          pdf_dict_put(ctx, form, PDF_NAME(DecodeParms), parameters);
+        }
+        pdf_update_stream(ctx, doc, form, content, 1);
+      } else {
+        form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, content);
+      }
       // A page's transparency group decides how its content blends; the form keeps it.
       pdf_obj* sourceGroup = pdf_dict_get(ctx, page, PDF_NAME(Group));
       if (sourceGroup) {
@@ -360,6 +412,8 @@ PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
       fz_drop_buffer(ctx, content);
       pdf_drop_obj(ctx, resources);
       pdf_drop_obj(ctx, group);
+      pdf_drop_obj(ctx, filter);
+      pdf_drop_obj(ctx, parameters);
     }
     fz_catch(ctx) {
       pdf_drop_obj(ctx, form);
