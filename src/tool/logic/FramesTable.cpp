@@ -12,7 +12,8 @@ FramesTable::Row FramesTable::row(int index, const data::FrameData& frame) {
              frame.getYU().toString(),
              frame.getWidthU().toString(),
              frame.getHeightU().toString(),
-             frame.getSplit()};
+             // A crop frame without a split value (a hand-edited file) shows as not split.
+             index == 0 ? frame.getSplit() : std::optional<bool>(frame.getSplit().value_or(false))};
 }
 
 std::vector<FramesTable::Row> FramesTable::rows(const std::vector<std::shared_ptr<data::FrameData>>& frames) {

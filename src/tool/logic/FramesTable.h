@@ -15,7 +15,8 @@ class FramesTable {
   static constexpr const char* BOUNDS_ROW_TEXT = "[·A·]";
 
   // One row, by value: the index text, the position and size in inches (two decimals, as
-  // 0.50), and the split value where one exists (bounds frames have none).
+  // 0.50), and the split value where one exists: the bounds row has none, and a crop frame
+  // without one shows as not split.
   struct Row {
     std::string index;
     std::string x;

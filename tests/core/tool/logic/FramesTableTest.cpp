@@ -24,6 +24,11 @@ TEST(FramesTableTest, NumbersShowTwoDecimals) {
   EXPECT_EQ(FramesTable::row(3, FrameData(36, 0, 1, -9, true)), (Row{"3", "0.50", "0.00", "0.01", "-0.13", true}));
 }
 
+TEST(FramesTableTest, OnlyTheBoundsRowGoesWithoutASplitValue) {
+  EXPECT_EQ(FramesTable::row(0, FrameData(0, 0, 72, 72, std::nullopt)).split, std::nullopt);
+  EXPECT_EQ(FramesTable::row(2, FrameData(0, 0, 72, 72, std::nullopt)).split, std::optional<bool>(false));
+}
+
 Frames framesWith(std::vector<std::optional<bool>> splits) {
   Frames frames;
   for (auto split : splits) frames.push_back(std::make_shared<FrameData>(0, 0, 10, 10, split));
