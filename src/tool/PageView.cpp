@@ -75,7 +75,10 @@ void PageView::setData(PageViewData data) {
   resetDrag();
   setFrameCursor(FrameCursor::DEFAULT);
   if (resized) {
+    // The canvas plus its anchors: a scroll area that does not resize its content shows
+    // scroll bars from this size, one that does keeps at least this size.
     setMinimumSize(sizeHint());
+    resize(sizeHint());
     updateGeometry();
   }
   update();

@@ -50,7 +50,6 @@ class PageViewTest : public ::testing::Test {
     for (const auto& frame : PageFrames::of(*project, page)) data.frames.push_back(*frame);
     data.selected = selected;
     view.setData(std::move(data));
-    view.resize(view.sizeHint());
   }
 
   void mouse(QEvent::Type type, QPointF pos, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {}) {
@@ -229,13 +228,13 @@ TEST_F(PageViewTest, BoundsDraggedOnAnEvenPageAreTheBackBounds) {
 TEST_F(PageViewTest, ContextMenuOverThePageAlsoWhenScrolled) {
   QScrollArea area;
   area.resize(400, 300);
-  area.setWidgetResizable(true);
   PageView* paged = new PageView;
   area.setWidget(paged);
   PageViewData data;
   data.canvasSize = QSize(1152, 1728);
   data.pageSize = geom::Size(576, 864);
   paged->setData(data);
+  EXPECT_EQ(paged->size(), QSize(1152 + 32, 1728 + 32));
   area.show();
   QApplication::processEvents();
   int requests = 0;
