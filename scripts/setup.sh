@@ -9,6 +9,7 @@ PACKAGES=(
   libpugixml-dev zlib1g-dev libzip-dev libspdlog-dev libfmt-dev libicu-dev libmurmurhash-dev uuid-dev
   libmupdf-dev libfreetype-dev libharfbuzz-dev libjpeg-dev libopenjp2-7-dev libjbig2dec0-dev
   libmujs-dev libgumbo-dev libpng-dev libbrotli-dev mupdf-tools
+  librsvg2-bin
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
   xvfb xauth imagemagick fonts-dejavu-core qpdf epubcheck poppler-utils default-jre-headless
   clang libclang-rt-14-dev
