@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tool/logic/PagesRangeText.h"
+#include "tool/logic/FieldTexts.h"
 #include "zef/BeanBinder.h"
 #include "zef/lang/ObjectUtils.h"
 
@@ -38,7 +38,7 @@ void GroupController::postInitialize(QWidget* stage) {
       [this] { return getMessage("@group.validation.unique"); });
   validate(
       txtPagesRange, false,
-      [this](const QVariant& value) { return PagesRangeText::isValid(value.toString().toStdString(), pagesCount); },
+      [this](const QVariant& value) { return FieldTexts::isPagesRange(value.toString().toStdString(), pagesCount); },
       [this] { return getMessage("@validation.pagesRange", pagesCount); });
 
   connect(btnOk, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::OK); });

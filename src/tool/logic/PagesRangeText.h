@@ -9,7 +9,8 @@
 
 namespace folivex::tool {
 
-// A page list typed into a text field, read against the project's page count.
+// A page list typed into a text field, read against the project's page count (FieldTexts
+// only checks it).
 class PagesRangeText {
  public:
   PagesRangeText() = delete;
@@ -17,7 +18,6 @@ class PagesRangeText {
   // The range the text names, or nothing when it does not parse or names a page outside
   // 1 .. pagesCount. An empty text (or blanks only) is the empty range.
   static std::optional<data::PagesRange> parse(std::string_view text, std::int32_t pagesCount);
-  static bool isValid(std::string_view text, std::int32_t pagesCount) { return parse(text, pagesCount).has_value(); }
 
   // What committing a field's text means for the stored range current.
   struct Commit {

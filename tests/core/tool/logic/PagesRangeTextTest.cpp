@@ -27,7 +27,7 @@ TEST_P(PagesRangeTextTest, CommitsAgainstThePageCount) {
   if (c.kind != Kind::INVALID) {
     EXPECT_EQ(commit.range.toString(), c.compact);
   }
-  EXPECT_EQ(PagesRangeText::isValid(c.text, 12), c.kind != Kind::INVALID);
+  EXPECT_EQ(PagesRangeText::parse(c.text, 12).has_value(), c.kind != Kind::INVALID);
 }
 
 INSTANTIATE_TEST_SUITE_P(
