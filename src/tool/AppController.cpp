@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,8 @@
 #include "zef/lang/concurrent/SingleThreadExecutor.h"
 
 namespace folivex::tool {
+
+std::unique_ptr<PageImageProvider> createPageImageProvider(AppController& controller);
 
 namespace {
 
@@ -79,9 +82,13 @@ AppController::AppController(App& app)
   }
   // The view loads here, not later: a view or image that is missing stops the start-up.
   getRoot();
+  pageImageProvider = createPageImageProvider(*this);
 }
 
-AppController::~AppController() = default;
+AppController::~AppController() {
+  // The cache's worker reads the controller: it ends before anything else of it goes.
+  pageImageProvider.reset();
+}
 
 void AppController::initialize() {
   AbstractJFXController::initialize();
@@ -181,6 +188,16 @@ void AppController::initialize() {
   tbvFrames->horizontalHeaderItem(TBC_FRAME_SPLIT)->setIcon(QIcon(loadImage(QStringLiteral("FrameSplit.png"))));
   tbvFrames->horizontalHeader()->setIconSize(QSize(24, 24));
   for (QTableWidget* table : {tbvGroups, tbvFrames}) table->horizontalHeader()->setSectionsClickable(false);
+  // The side panel's panes stand out from the panel by a drop shadow.
+  for (QWidget* pane : {control<QWidget>("tpnGroups"), static_cast<QWidget*>(txtExcludedPages),
+                        static_cast<QWidget*>(txtCustomPages), static_cast<QWidget*>(tpnPage),
+                        static_cast<QWidget*>(tpnFrames)}) {
+    auto* shadow = new QGraphicsDropShadowEffect(pane);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 80));
+    pane->setGraphicsEffect(shadow);
+  }
 }
 
 void AppController::closeRequested(QCloseEvent* event) { onWindowClose(event); }

@@ -132,6 +132,7 @@ void AbstractJFXController::ensureLoaded() {
     handlerBindings_ = HandlerBinding::bind(root_, this, getViewName(), [this](const QString& name) { return loadImage(name); });
     initialize();
   } catch (...) {
+    handlerBindings_.clear();
     delete root_.data();
     throw;
   }

@@ -16,6 +16,8 @@
 #include <map>
 
 #include "Utils.h"
+#include "data/ProjectData.h"
+#include "tool/ProjectSettings.h"
 #include "tool/App.h"
 #include "ui/support/AppFixture.h"
 #include "zef/ControlStates.h"
@@ -30,6 +32,11 @@ class OpenableAppController : public AppController {
  public:
   using AppController::AppController;
   void setOpened(bool value) { opened.set(value); }
+  void openWithPages(int pagesCount) {
+    getAppData().setProjectData(data::ProjectData::builder().pagesCount(pagesCount).pdfFilePath("/docs/book.pdf").build());
+    getAppData().setProjectSettings(std::make_shared<tool::ProjectSettings>());
+    opened.set(true);
+  }
 };
 
 // Every handler connection of the view, by control name and the property that names it.
@@ -86,6 +93,80 @@ TEST(AppControllerTest, OpenedStateShowsAndEnablesWhatItGoverns) {
     EXPECT_EQ(root->findChild<QWidget*>("hbxViewControls")->isVisible(), opened);
     EXPECT_EQ(root->findChild<QWidget*>("hbxContent")->isVisible(), opened);
   }
+}
+
+// The texts each field accepts with a 12-page project open, and the message of a refused one.
+struct FieldCase {
+  const char* field;
+  const char* text;
+  const char* error;  // nullptr: valid
+};
+
+const FieldCase kFieldCases[] = {
+    {"txtPageNumber", "12", nullptr},
+    {"txtPageNumber", "0", "Should be in range [1, 12]!"},
+    {"txtPageNumber", "13", "Should be in range [1, 12]!"},
+    {"txtPageNumber", "1.5", "Should be in range [1, 12]!"},
+    {"txtPageNumber", "abc", "Should be in range [1, 12]!"},
+    {"txtPageNumber", "", "Required"},
+    {"txtZoomPercentage", "25", nullptr},
+    {"txtZoomPercentage", "12abc", nullptr},
+    {"txtZoomPercentage", "0", "Should be > 0!"},
+    {"txtZoomPercentage", "-5", "Should be > 0!"},
+    {"txtZoomPercentage", "abc", "Should be > 0!"},
+    {"txtZoomPercentage", "", "Required"},
+    {"txtExcludedPages", "", nullptr},
+    {"txtExcludedPages", "1-3,7", nullptr},
+    {"txtExcludedPages", "1-13", "Should be in bounds [1, 12] and specified as '1-5, 7, 9-11' or '1, 3, 5' or '1-10'!"},
+    {"txtExcludedPages", "x", "Should be in bounds [1, 12] and specified as '1-5, 7, 9-11' or '1, 3, 5' or '1-10'!"},
+    {"txtCustomPages", "", nullptr},
+    {"txtCustomPages", "2,4", nullptr},
+    {"txtCustomPages", "0", "Should be in bounds [1, 12] and specified as '1-5, 7, 9-11' or '1, 3, 5' or '1-10'!"},
+};
+
+TEST(AppControllerTest, FieldValidatorsJudgeTheTextsWhileAProjectIsOpen) {
+  AppFixture f;
+  auto& c = f.start<OpenableAppController>();
+  auto errorsOf = [&](QLineEdit* field) {
+    QStringList texts;
+    for (const auto& message : c.getValidationSupport().getMessages(field)) {
+      if (message.severity == zef::Severity::ERROR) texts << message.text;
+    }
+    return texts;
+  };
+  // Silent while no project is open.
+  for (const char* name : {"txtPageNumber", "txtZoomPercentage", "txtExcludedPages", "txtCustomPages"}) {
+    auto* field = c.getRoot()->findChild<QLineEdit*>(name);
+    field->setText("x");
+    c.getValidationSupport().revalidate(field);
+    EXPECT_TRUE(errorsOf(field).isEmpty()) << name;
+  }
+  c.openWithPages(12);
+  for (const FieldCase& item : kFieldCases) {
+    SCOPED_TRACE(std::string(item.field) + " '" + item.text + "'");
+    auto* field = c.getRoot()->findChild<QLineEdit*>(item.field);
+    field->setText("placeholder");
+    field->setText(QString::fromLatin1(item.text));
+    c.getValidationSupport().revalidate(field);
+    const QStringList errors = errorsOf(field);
+    if (item.error == nullptr) {
+      EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    } else {
+      EXPECT_TRUE(errors.contains(QString::fromLatin1(item.error))) << errors.join("; ").toStdString();
+    }
+  }
+}
+
+TEST(AppControllerTest, TitleNamesTheOpenProjectsDocument) {
+  AppFixture f;
+  auto& c = f.start<OpenableAppController>();
+  c.openWithPages(3);
+  c.updateAppView();
+  EXPECT_EQ(f.window.windowTitle(), "Folivex - \"/docs/book.pdf\"");
+  EXPECT_EQ(c.getRoot()->findChild<QLabel*>("lblPagesCount")->text(), "3");
+  c.setOpened(false);
+  c.updateAppView();
+  EXPECT_EQ(f.window.windowTitle(), "Folivex");
 }
 
 // The view's inventory: every control the controller and the later features rely on, with its
