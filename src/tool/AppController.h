@@ -172,9 +172,6 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // --- groups (AppControllerGroups.cpp) ---
   void initGroupsView();
   void updatePageGroup();
-  // Refills the groups table, the group combo box and the Page Group submenu from the project,
-  // keeping the selected row in range (part of updateProjectView).
-  void updateGroupsView();
   // The selected row of the groups table, -1 for none.
   int getSelectedGroupRow() const;
 

@@ -24,12 +24,6 @@ QString groupNameOf(const QAction* item) {
   return item->data().isValid() ? item->data().toString() : item->text();
 }
 
-QTableWidgetItem* readOnlyItem(const std::string& text) {
-  auto* item = new QTableWidgetItem(QString::fromStdString(text));
-  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  return item;
-}
-
 }  // namespace
 
 void AppController::initGroupsView() {
@@ -46,42 +40,6 @@ void AppController::initGroupsView() {
 int AppController::getSelectedGroupRow() const {
   const QModelIndexList rows = tbvGroups->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void AppController::updateGroupsView() {
-  const auto& projectData = getProjectData();
-  if (!isOpened() || !projectData) return;
-  const int selected = getSelectedGroupRow();
-
-  for (QAction* item : tggPageGroup->actions()) {
-    if (item == mniPageGroupGeneral) continue;
-    tggPageGroup->removeAction(item);
-    mnuPageGroup->removeAction(item);
-    delete item;
-  }
-  const QSignalBlocker comboBlocker(cmbPageGroup);
-  tbvGroups->clearContents();
-  tbvGroups->setRowCount(0);
-  cmbPageGroup->clear();
-  for (const auto& group : projectData->getGroups()) {
-    const std::string name = group->getName().value_or(std::string());
-    const int row = tbvGroups->rowCount();
-    tbvGroups->insertRow(row);
-    tbvGroups->setItem(row, TBC_GROUP_NAME, readOnlyItem(name));
-    tbvGroups->setItem(row, TBC_GROUP_PAGES, readOnlyItem(group->getPages()));
-    cmbPageGroup->addItem(QString::fromStdString(name));
-    if (name != GroupData::GENERAL_GROUP_NAME) {
-      QString shown = QString::fromStdString(name);
-      shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-      auto* item = new QAction(shown, tggPageGroup);
-      item->setCheckable(true);
-      item->setData(QString::fromStdString(name));
-      mnuPageGroup->addAction(item);
-      connect(item, &QAction::triggered, this, &AppController::onPageGroup);
-    }
-  }
-  const int kept = GroupCommands::keptRow(selected, tbvGroups->rowCount());
-  if (kept >= 0) tbvGroups->selectRow(kept);
 }
 
 void AppController::updatePageGroup() {

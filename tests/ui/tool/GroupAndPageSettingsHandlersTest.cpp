@@ -21,8 +21,7 @@ class HandlersAppController : public tool::AppController {
     getAppData().setProjectSettings(std::make_shared<tool::ProjectSettings>());
     getProjectSettings()->setPageNumber(1);
     opened.set(true);
-    updateGroupsView();
-    updateFrontBackPages();
+    updateProjectView();
   }
 };
 
