@@ -27,12 +27,13 @@ if(FOLIVEX_UI_TEST_SOURCES)
     PROPERTIES TIMEOUT 120 LABELS ui ENVIRONMENT "${FOLIVEX_UI_TEST_ENV}")
 endif()
 
-# The real application under a virtual X server: it must open its window and close cleanly.
+# The real application under a virtual X server: it must open its window and close cleanly;
+# the screenshot of its window stays in the build tree (smoke-main-window.png).
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_test(NAME folivex_smoke_xvfb
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -nolisten tcp"
-            ${CMAKE_CURRENT_SOURCE_DIR}/ui/smoke.sh $<TARGET_FILE:folivex>)
+            ${CMAKE_CURRENT_SOURCE_DIR}/ui/smoke.sh $<TARGET_FILE:folivex> ${CMAKE_BINARY_DIR}/smoke-main-window.png)
   set_tests_properties(folivex_smoke_xvfb PROPERTIES TIMEOUT 60 LABELS "ui;xvfb"
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/ui/lsan.supp:print_suppressions=0")
 endif()

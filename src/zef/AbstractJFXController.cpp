@@ -127,8 +127,12 @@ void AbstractJFXController::ensureLoaded() {
   }
   root_ = widget.release();
   try {
+    // Handlers and images first: initialize() may rely on both, and a view naming a handler
+    // or an image that does not exist must not open.
+    handlerBindings_ = HandlerBinding::bind(root_, this, getViewName(), [this](const QString& name) { return loadImage(name); });
     initialize();
   } catch (...) {
+    handlerBindings_.clear();
     delete root_.data();
     throw;
   }

@@ -14,10 +14,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <spdlog/logger.h>
 
 #include "zef/ButtonType.h"
+#include "zef/HandlerBinding.h"
 #include "zef/JFXConstants.h"
 #include "zef/JFXUtils.h"
 #include "zef/MessageArguments.h"
@@ -78,6 +80,11 @@ class AbstractJFXController : public QObject {
   QString getSimpleName() const;
 
   QWidget* getRoot();
+  // The handler and image names of the view, as connected when it loaded (HandlerBinding).
+  const std::vector<HandlerBinding::Binding>& getHandlerBindings() {
+    ensureLoaded();
+    return handlerBindings_;
+  }
   // The window showing the view; nullptr until one is assigned.
   QWidget* getStage() const { return stage_; }
 
@@ -212,6 +219,7 @@ class AbstractJFXController : public QObject {
   bool loading_ = false;
   bool postInitialized_ = false;
   std::optional<ButtonType> closeResult_;
+  std::vector<HandlerBinding::Binding> handlerBindings_;
   mutable std::shared_ptr<spdlog::logger> logger_;
 };
 
