@@ -145,7 +145,8 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
       if (output.pageCount() == 0) {
         throw PdfCropException("Nothing to crop. All pages have been either excluded or skipped as empty!");
       }
-      output.save(croppedPdf.path());
+      // The renderer reads it only to write the final PDF, which it collects and compresses.
+      output.saveIntermediate(croppedPdf.path());
     }
 
     // A temporary final PDF goes with a failed export; an EPUB's goes once the book is written.

@@ -17,8 +17,35 @@ namespace detail {
 
 DocumentState::~DocumentState() {
   fz_context* c = ctx();
+  dropPageMaps();
   for (auto& entry : graftMaps) pdf_drop_graft_map(c, entry.second);
   pdf_drop_document(c, doc);
+}
+
+void DocumentState::usePageMaps() {
+  if (pageMapsLoaded || pageMapsUnusable) return;
+  fz_context* c = ctx();
+  int expected = 0;
+  try {
+    guarded(c, "Cannot index the pages", [&] {
+      expected = pdf_count_pages(c, doc);
+      pdf_load_page_tree(c, doc);
+    });
+  } catch (const PdfException&) {
+    pageMapsUnusable = true;
+    return;
+  }
+  pageMapsLoaded = true;
+  if (doc->map_page_count != expected) {
+    dropPageMaps();
+    pageMapsUnusable = true;
+  }
+}
+
+void DocumentState::dropPageMaps() {
+  if (!pageMapsLoaded) return;
+  pdf_drop_page_tree(ctx(), doc);
+  pageMapsLoaded = false;
 }
 
 fz_context* contextOf(const PdfDocument& document) { return document.state()->ctx(); }
@@ -119,7 +146,9 @@ PdfDocument PdfDocument::create(const PdfSession& session) {
   fz_context* ctx = detail::contextOf(session);
   pdf_document* doc = nullptr;
   guarded(ctx, "Cannot create a PDF document", [&] { doc = pdf_create_document(ctx); });
-  return PdfDocument(std::make_shared<detail::DocumentState>(session.state(), doc));
+  auto state = std::make_shared<detail::DocumentState>(session.state(), doc);
+  state->created = true;
+  return PdfDocument(std::move(state));
 }
 
 PdfSession PdfDocument::session() const { return PdfSession(state_->session); }
@@ -140,8 +169,25 @@ PdfPage PdfDocument::page(int pageNumber) const {
   fz_context* ctx = state_->ctx();
   pdf_obj* object = nullptr;
   int index = pageNumber - 1;
-  guarded(ctx, "Cannot read a page", [&] { object = pdf_lookup_page_obj(ctx, state_->doc, index); });
-  return PdfPage(state_, index, object);
+  state_->usePageMaps();
+  pdf_obj* reference = nullptr;
+  guarded(ctx, "Cannot read a page", [&] {
+    object = pdf_lookup_page_obj(ctx, state_->doc, index);
+    // The maps give the page's dictionary itself; whoever points at the page (an outline
+    // destination) needs its reference, or the whole dictionary would be written there.
+    const int number = pdf_is_indirect(ctx, object) ? 0 : pdf_obj_parent_num(ctx, object);
+    if (number > 0) {
+      reference = pdf_new_indirect(ctx, state_->doc, number, 0);
+      // A page written inside its parent's kids has no object of its own.
+      if (pdf_resolve_indirect(ctx, reference) != object) {
+        pdf_drop_obj(ctx, reference);
+        reference = nullptr;
+      }
+    }
+  });
+  PdfPage result(state_, index, reference ? reference : object);
+  pdf_drop_obj(ctx, reference);
+  return result;
 }
 
 PdfDocumentInfo PdfDocument::info() const {
@@ -159,8 +205,9 @@ void PdfDocument::setCreator(const std::string& text) { setInfoEntry(*this, PDF_
 void PdfDocument::setAuthor(const std::string& text) { setInfoEntry(*this, PDF_NAME(Author), text); }
 void PdfDocument::setTitle(const std::string& text) { setInfoEntry(*this, PDF_NAME(Title), text); }
 
-void PdfDocument::save(const std::filesystem::path& path) {
-  fz_context* ctx = state_->ctx();
+namespace {
+void saveWith(const detail::DocumentState& state, const std::filesystem::path& path, const char* optionText) {
+  fz_context* ctx = state.ctx();
   std::string name = path.string();
   const char* file = name.c_str();
   std::string what = "Cannot write PDF file " + name;
@@ -168,38 +215,65 @@ void PdfDocument::save(const std::filesystem::path& path) {
       ctx, what.c_str(),
       [&] {
         pdf_write_options options;
-        pdf_parse_write_options(ctx, &options, "garbage=4,compress,compress-fonts,compress-images");
-        pdf_save_document(ctx, state_->doc, file, &options);
+        pdf_parse_write_options(ctx, &options, optionText);
+        pdf_save_document(ctx, state.doc, file, &options);
       },
       true);
 }
+}  // namespace
+
+// garbage=2: collect and renumber; 3 and 4 add the pairwise search for duplicates.
+void PdfDocument::save(const std::filesystem::path& path) {
+  saveWith(*state_, path, "garbage=2,compress,compress-fonts,compress-images");
+}
+
+void PdfDocument::saveIntermediate(const std::filesystem::path& path) { saveWith(*state_, path, ""); }
+
+namespace {
+// pdf_insert_page finds the last page by walking the tree, n steps in a flat tree of n pages; the
+// pages of a created document are the root's kids, so appending there is one step.
+void appendToCreated(fz_context* ctx, pdf_document* doc, pdf_obj* page) {
+  pdf_obj* pages = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+  pdf_obj* kids = pdf_dict_get(ctx, pages, PDF_NAME(Kids));
+  if (!pdf_is_array(ctx, kids)) fz_throw(ctx, FZ_ERROR_GENERIC, "malformed page tree");
+  pdf_array_push(ctx, kids, page);
+  pdf_dict_put(ctx, page, PDF_NAME(Parent), pages);
+  pdf_dict_put_int(ctx, pages, PDF_NAME(Count), pdf_dict_get_int(ctx, pages, PDF_NAME(Count)) + 1);
+}
+}  // namespace
 
 PdfPage PdfDocument::addPage(float width, float height) {
   fz_context* ctx = state_->ctx();
   pdf_document* doc = state_->doc;
   pdf_obj* object = nullptr;
+  const bool appendToRoot = state_->created;
+  state_->dropPageMaps();
   guarded(ctx, "Cannot add a page", [&] {
     pdf_obj* resources = nullptr;
     fz_buffer* contents = nullptr;
-    pdf_obj* created = nullptr;
+    pdf_obj* page = nullptr;
     fz_var(resources);
     fz_var(contents);
-    fz_var(created);
+    fz_var(page);
     fz_try(ctx) {
       resources = pdf_new_dict(ctx, doc, 1);
       contents = fz_new_buffer(ctx, 64);
-      created = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
-      pdf_insert_page(ctx, doc, -1, created);
+      page = pdf_add_page(ctx, doc, fz_make_rect(0, 0, width, height), 0, resources, contents);
+      if (appendToRoot) {
+        appendToCreated(ctx, doc, page);
+      } else {
+        pdf_insert_page(ctx, doc, -1, page);
+      }
     }
     fz_always(ctx) {
       pdf_drop_obj(ctx, resources);
       fz_drop_buffer(ctx, contents);
     }
     fz_catch(ctx) {
-      pdf_drop_obj(ctx, created);
+      pdf_drop_obj(ctx, page);
       fz_rethrow(ctx);
     }
-    object = created;
+    object = page;
   });
   PdfPage page(state_, pageCount() - 1, object);
   pdf_drop_obj(ctx, object);
@@ -239,6 +313,27 @@ pdf_obj* copyInto(fz_context* ctx, pdf_graft_map* map, pdf_obj* obj) {
   return map ? pdf_graft_mapped_object(ctx, map, obj) : pdf_keep_obj(ctx, obj);
 }
 
+bool isPlainFilter(fz_context* ctx, pdf_obj* filter) {
+  return pdf_is_name(ctx, filter) && !pdf_name_eq(ctx, filter, PDF_NAME(Crypt));
+}
+
+// A page whose content is one stream that can travel with its encoded bytes: its filters are
+// names (no crypt filter, whose keys belong to the source) and its data is in the file.
+pdf_obj* singleCopyableContent(fz_context* ctx, pdf_obj* page) {
+  pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+  if (pdf_is_array(ctx, contents) && pdf_array_len(ctx, contents) == 1) contents = pdf_array_get(ctx, contents, 0);
+  if (!pdf_is_stream(ctx, contents) || pdf_dict_get(ctx, contents, PDF_NAME(F))) return nullptr;
+  pdf_obj* filter = pdf_dict_get(ctx, contents, PDF_NAME(Filter));
+  if (pdf_is_array(ctx, filter)) {
+    for (int i = 0, n = pdf_array_len(ctx, filter); i < n; ++i) {
+      if (!isPlainFilter(ctx, pdf_array_get(ctx, filter, i))) return nullptr;
+    }
+  } else if (filter && !isPlainFilter(ctx, filter)) {
+    return nullptr;
+  }
+  return contents;
+}
+
 }  // namespace
 
 PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
@@ -266,15 +361,46 @@ PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
     fz_buffer* content = nullptr;
     pdf_obj* resources = nullptr;
     pdf_obj* group = nullptr;
+    pdf_obj* filter = nullptr;
+    pdf_obj* parameters = nullptr;
     fz_var(content);
     fz_var(resources);
     fz_var(group);
+    pdf_obj* single = nullptr;
+    fz_var(filter);
+    fz_var(parameters);
+    fz_var(single);
     fz_try(ctx) {
-      content = fz_new_buffer(ctx, 1024);
-      appendPageContent(ctx, content, page);
+      // The content goes into the form unchanged; one stream keeps its encoded bytes, so that
+      // nothing is decoded here and encoded again when the document is saved.
+      single = singleCopyableContent(ctx, page);
+      if (single) {
+        content = pdf_load_raw_stream(ctx, single);
+      } else {
+        content = fz_new_buffer(ctx, 1024);
+        appendPageContent(ctx, content, page);
+      }
       pdf_obj* sourceResources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
       resources = sourceResources ? copyInto(ctx, map, sourceResources) : pdf_new_dict(ctx, doc, 1);
-      form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, content);
+      if (single) {
+        fz_buffer* empty = fz_new_buffer(ctx, 1);
+        fz_try(ctx) { form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, empty); }
+        fz_always(ctx) { fz_drop_buffer(ctx, empty); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+        pdf_obj* sourceFilter = pdf_dict_get(ctx, single, PDF_NAME(Filter));
+        pdf_obj* sourceParameters = pdf_dict_get(ctx, single, PDF_NAME(DecodeParms));
+        if (sourceFilter) {
+          filter = copyInto(ctx, map, sourceFilter);
+          pdf_dict_put(ctx, form, PDF_NAME(Filter), filter);
+        }
+        if (sourceParameters) {
+          parameters = copyInto(ctx, map, sourceParameters);
+          pdf_dict_put(ctx, form, PDF_NAME(DecodeParms), parameters);
+        }
+        pdf_update_stream(ctx, doc, form, content, 1);
+      } else {
+        form = pdf_new_xobject(ctx, doc, bbox, fz_identity, resources, content);
+      }
       // A page's transparency group decides how its content blends; the form keeps it.
       pdf_obj* sourceGroup = pdf_dict_get(ctx, page, PDF_NAME(Group));
       if (sourceGroup) {
@@ -286,6 +412,8 @@ PdfFormXObject PdfDocument::copyPageAsForm(const PdfPage& sourcePage) {
       fz_drop_buffer(ctx, content);
       pdf_drop_obj(ctx, resources);
       pdf_drop_obj(ctx, group);
+      pdf_drop_obj(ctx, filter);
+      pdf_drop_obj(ctx, parameters);
     }
     fz_catch(ctx) {
       pdf_drop_obj(ctx, form);
@@ -306,6 +434,7 @@ std::optional<std::vector<PdfOutlineItem>> PdfDocument::outline() const {
   fz_context* ctx = state_->ctx();
   pdf_obj* root = pdf_dict_get(ctx, catalog(ctx, state_->doc), PDF_NAME(Outlines));
   if (!pdf_is_dict(ctx, root)) return std::nullopt;
+  state_->usePageMaps();  // every destination looks its page up
   return detail::readOutlineChildren(ctx, state_->doc, root);
 }
 
@@ -329,6 +458,7 @@ PdfOutlineNode PdfDocument::outlineRootForWriting() {
 }
 
 std::map<std::string, PdfDestination> PdfDocument::namedDestinations() const {
+  state_->usePageMaps();
   return detail::readNamedDestinations(state_->ctx(), state_->doc);
 }
 

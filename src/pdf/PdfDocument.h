@@ -69,9 +69,14 @@ class PdfDocument {
   // dictionary (the name tree wins where both define a name). Keys are the names' bytes.
   std::map<std::string, PdfDestination> namedDestinations() const;
 
-  // Writes the document with unused objects removed and streams compressed. A path that cannot
-  // be written throws PdfIOException.
+  // Writes the document with unused objects removed, objects renumbered and streams compressed.
+  // The work grows linearly with the document: identical objects are not searched for (that pass
+  // compares objects pairwise), and streams that are already encoded keep their bytes. A path that
+  // cannot be written throws PdfIOException.
   void save(const std::filesystem::path& path);
+  // Writes the document as it stands, for a reader that saves it again: nothing is collected and
+  // new streams stay unencoded. A path that cannot be written throws PdfIOException.
+  void saveIntermediate(const std::filesystem::path& path);
 
   // Whether the library had to repair the file while opening it.
   bool wasRepaired() const;

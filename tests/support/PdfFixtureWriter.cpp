@@ -48,7 +48,7 @@ int PdfFixtureWriter::addPageTreeNode(const std::string& attributes) {
 void PdfFixtureWriter::setRootPageTreeAttributes(const std::string& attributes) { node(2)->attributes = attributes; }
 
 int PdfFixtureWriter::addPage(const Page& page) {
-  int contents = addStream("", page.content);
+  int contents = addStream(page.contentEntries, page.content);
   std::string body = "<< /Type /Page /Parent " + ref(page.parent);
   if (page.mediaBox) body += " /MediaBox " + box(*page.mediaBox);
   if (page.cropBox) body += " /CropBox " + box(*page.cropBox);

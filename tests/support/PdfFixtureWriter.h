@@ -36,6 +36,9 @@ class PdfFixtureWriter {
     std::string resources;  // entries of the resource dictionary, e.g. "/Font << /F1 4 0 R >>"
     std::string extra;      // more entries of the page dictionary
     int parent = 2;         // the page tree node; 2 is the root, others come from addPageTreeNode
+    // Entries of the content stream's dictionary, e.g. "/Filter /FlateDecode" when content holds
+    // the encoded bytes.
+    std::string contentEntries = {};
   };
 
   struct OutlineItem {

@@ -37,6 +37,16 @@ struct DocumentState {
   // are copied into this document once. The source stays alive as long as its map.
   std::vector<std::pair<std::shared_ptr<DocumentState>, pdf_graft_map*>> graftMaps;
 
+  // Made by PdfDocument::create: its page tree is the flat list of the pages appended to it.
+  bool created = false;
+  // MuPDF's page maps, loaded at the first look-up and dropped before the page tree changes: with
+  // them a page costs the same to find by number or by object wherever it sits, where a walk of a
+  // flat tree of n pages takes n steps. A tree whose maps disagree with its page count is walked.
+  bool pageMapsLoaded = false;
+  bool pageMapsUnusable = false;
+  void usePageMaps();
+  void dropPageMaps();
+
   DocumentState(std::shared_ptr<SessionState> s, pdf_document* d) : session(std::move(s)), doc(d) {}
   ~DocumentState();
   DocumentState(const DocumentState&) = delete;

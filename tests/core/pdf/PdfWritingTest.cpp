@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +176,109 @@ TEST(PdfWritingTest, DocumentsOfDifferentSessionsDoNotMix) {
   PdfDocument other = PdfDocument::create(output.session());
   PdfFormXObject form = other.copyPageAsForm(other.addPage(10, 10));
   EXPECT_THROW(output.addPage(10, 10).drawForm(form, {}), PdfException);
+}
+
+std::string zlibDeflate(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            static_cast<uLong>(data.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+std::string bufferText(fz_context* ctx, fz_buffer* buffer) {
+  unsigned char* data = nullptr;
+  size_t length = fz_buffer_storage(ctx, buffer, &data);
+  std::string text(reinterpret_cast<char*>(data), length);
+  fz_drop_buffer(ctx, buffer);
+  return text;
+}
+
+struct ContentCase {
+  const char* name;
+  std::string contentEntries;  // of the page's one stream; empty with parts
+  bool deflated;
+  std::vector<std::string> parts;  // several content streams, unencoded
+  bool keepsEncodedBytes;
+};
+
+class PdfFormContentTest : public ::testing::TestWithParam<ContentCase> {};
+
+// The form carries the page's content; one encoded stream travels with its bytes as they are
+// (nothing decoded and encoded again), several streams are joined.
+TEST_P(PdfFormContentTest, FormHoldsThePageContent) {
+  const ContentCase& c = GetParam();
+  const std::string text = PdfFixtureWriter::text("F1", 10, 100, 200, "Hi") + "\n";
+  PdfFixtureWriter w;
+  const int font = w.addStandardFont("Helvetica", 800, -200);
+  PdfFixtureWriter::Page page{.resources = "/Font << /F1 " + PdfFixtureWriter::ref(font) + " >>"};
+  if (c.parts.empty()) {
+    page.content = c.deflated ? zlibDeflate(text) : text;
+    page.contentEntries = c.contentEntries;
+  } else {
+    std::string refs;
+    for (const std::string& part : c.parts) refs += PdfFixtureWriter::ref(w.addStream("", part)) + " ";
+    page.extra = "/Contents [" + refs + "]";
+  }
+  w.addPage(page);
+  std::string pdf = w.build();
+  if (!c.parts.empty()) {
+    // The fixture's own /Contents goes; the array in extra takes its place.
+    const std::size_t at = pdf.find("/Contents", pdf.find("/Type /Page "));
+    pdf.replace(at, 1, "/");
+    pdf.replace(at, 9, "/Unused__");
+  }
+
+  PdfSession session;
+  PdfDocument source = PdfDocument::open(pdf, session);
+  PdfDocument output = PdfDocument::create(session);
+  PdfFormXObject form = output.copyPageAsForm(source.page(1));
+  fz_context* ctx = detail::contextOf(output);
+  pdf_obj* formObject = static_cast<pdf_obj*>(form.formObject());
+  const std::string decoded = bufferText(ctx, pdf_load_stream(ctx, formObject));
+  EXPECT_NE(decoded.find("(Hi) Tj"), std::string::npos) << decoded;
+  if (c.keepsEncodedBytes) {
+    pdf_obj* filter = pdf_dict_get(ctx, formObject, PDF_NAME(Filter));
+    if (pdf_is_array(ctx, filter)) filter = pdf_array_get(ctx, filter, 0);
+    EXPECT_TRUE(pdf_name_eq(ctx, filter, PDF_NAME(FlateDecode)));
+    EXPECT_EQ(bufferText(ctx, pdf_load_raw_stream(ctx, formObject)), zlibDeflate(text));
+  }
+
+  PdfPage shown = output.addPage(612, 792);
+  shown.drawForm(form, {});
+  auto path = test::freshTempDir("PdfFormContentTest") / (std::string(c.name) + ".pdf");
+  output.save(path);
+  if (std::system("command -v qpdf >/dev/null") == 0) {
+    EXPECT_EQ(std::system(("qpdf --check " + path.string() + " >/dev/null").c_str()), 0);
+  }
+  TextStarts starts;
+  PdfDocument::open(path).page(1).processContent(starts);
+  ASSERT_EQ(starts.starts.size(), 1u);
+  EXPECT_NEAR(starts.starts[0].x, 100, 0.01);
+  EXPECT_NEAR(starts.starts[0].y, 198, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, PdfFormContentTest,
+    ::testing::Values(ContentCase{"deflated", "/Filter /FlateDecode", true, {}, true},
+                      ContentCase{"deflatedInAnArray", "/Filter [/FlateDecode]", true, {}, true},
+                      ContentCase{"unencoded", "", false, {}, false},
+                      ContentCase{"severalStreams", "", false, {"BT /F1 10 Tf 100 200 Td", "(Hi) Tj ET"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfWritingTest, PagesOfALargeFlatTreeAreFoundByNumber) {
+  // A created document's pages sit in one flat list; the page maps find each in its place.
+  PdfDocument output = PdfDocument::create();
+  for (int i = 1; i <= 300; ++i) output.addPage(static_cast<float>(i), 10);
+  for (int n : {1, 2, 150, 299, 300}) EXPECT_FLOAT_EQ(output.page(n).mediaBox().width, static_cast<float>(n));
+  output.addPage(301, 10);  // the maps are dropped and built again
+  EXPECT_FLOAT_EQ(output.page(301).mediaBox().width, 301);
+  auto path = test::freshTempDir("PdfWritingTest3") / "flat.pdf";
+  output.save(path);
+  PdfDocument reread = PdfDocument::open(path);
+  ASSERT_EQ(reread.pageCount(), 301);
+  for (int n : {1, 151, 301}) EXPECT_FLOAT_EQ(reread.page(n).mediaBox().width, static_cast<float>(n));
 }
 
 TEST(PdfWritingTest, SavingToAnUnwritablePlaceIsAnIOError) {
