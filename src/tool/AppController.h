@@ -20,6 +20,8 @@
 #include "tool/AppConfig.h"
 #include "tool/AppData.h"
 #include "tool/ProjectSettings.h"
+#include "tool/logic/PageImageProvider.h"
+#include "tool/logic/UndoHistory.h"
 #include "zef/AbstractJFXController.h"
 #include "zef/ControlStates.h"
 #include "zef/ObservableBoolean.h"
@@ -142,6 +144,11 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void onWindowClose(QCloseEvent* event);
   void updateAppData(bool projectOpened);
   void updateProjectView();
+  // The page image of the current page for the page view: the unrenderable-page image for a
+  // page that cannot be rendered.
+  QImage getPageImage(int pageNumber, geom::Rotation pageRotation);
+  // The open project's renderer client; null while none is open.
+  std::shared_ptr<service::render::PdfRenderService> currentRenderService() const { return pdfRenderService; }
 
   // --- edits and history (AppControllerEdit.cpp) ---
   using ProjectEditor = std::function<void(data::ProjectData&)>;
@@ -244,7 +251,8 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void closeRequested(QCloseEvent* event) override;
 
   App& app;
-  // The page image cache of the open project comes with PageImageProvider.
+  // The page images of the open project; its worker is stopped before the renderer client goes.
+  std::unique_ptr<PageImageProvider> pageImageProvider;
   std::unique_ptr<service::crop::PdfCropService> pdfCropService;
   int pageLeft = 0;
   int pageTop = 0;
@@ -252,14 +260,13 @@ class AppController : public zef::AbstractJFXController, public Constants {
   int pageBordersHeight = 0;
   std::unique_ptr<pdf::PdfDocument> pdfDocument;
   std::shared_ptr<service::render::PdfRenderService> pdfRenderService;
-  std::vector<unsigned char> pdfData;
+  // Shared with a running export, which may outlive the project it was started from.
+  std::shared_ptr<const std::vector<unsigned char>> pdfData;
   zef::ObservableBoolean opened;
   zef::ObservableBoolean notOpened;
-  std::shared_ptr<data::ProjectData> initialProjectData;
-  std::array<std::shared_ptr<data::ProjectData>, DATA_CHANGES_SIZE> dataChanges;
-  int dataChangeIndex = 0;
-  int dataChangeOffset = 0;
-  int dataChangesCount = 0;
+  // The ring of snapshots behind Undo and Redo, and the snapshot taken at open or save
+  // (initialProjectData) against which unsaved changes are found.
+  UndoHistory dataChanges;
   bool updatingFramesView = false;
   bool dragging = false;
   double prevX = 0;
