@@ -1,5 +1,7 @@
 #include "service/render/RenderMessageXml.h"
 
+#include "zef/lang/JavaNumbers.h"
+
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -83,17 +85,11 @@ std::map<std::string, std::string> readMessage(std::string_view xml, std::string
 }
 
 int readInt(const std::string& text, std::string_view element) {
-  int value = 0;
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  if (begin != end && *begin == '+') {
-    ++begin;  // a leading plus is a decimal integer too
-  }
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end) {
+  const std::optional<std::int32_t> value = zef::lang::parseInt(text);
+  if (!value) {
     throw std::invalid_argument("<" + std::string(element) + "> is not a 32-bit integer: \"" + text + "\"");
   }
-  return value;
+  return *value;
 }
 
 bool readBoolean(const std::string& text, std::string_view element) {
