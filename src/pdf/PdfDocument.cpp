@@ -71,7 +71,7 @@ void checkPageCount(fz_context* ctx, pdf_document* doc, const char* what) {
     pdf_drop_document(ctx, doc);
     throw;
   }
-  if (held < claimed) {
+  if (held < claimed || claimed < 0) {
     pdf_drop_document(ctx, doc);
     throw PdfIOException(std::string(what) + ": the page tree claims " + std::to_string(claimed) +
                          " pages but holds " + std::to_string(held));

@@ -42,6 +42,10 @@ class QScrollArea;
 class QTableWidget;
 class QToolButton;
 
+namespace folivex::tool {
+class PageView;
+}
+
 namespace folivex::pdf {
 class PdfDocument;
 }
@@ -172,6 +176,8 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // --- groups (AppControllerGroups.cpp) ---
   void initGroupsView();
   void updatePageGroup();
+  // The selected row of the groups table, -1 for none.
+  int getSelectedGroupRow() const;
 
   // --- page settings (AppControllerPageSettings.cpp) ---
   void setTextExcludedPages();
@@ -329,6 +335,12 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // widget class replaces through createCustomWidget once it exists.
   QWidget* cnvPageView = nullptr;
   QMenu* cxmPageView = nullptr;
+  // The page image and its frames, in place of the view's placeholder canvas.
+  PageView* pageView = nullptr;
+  // What the last redraw drew: the page image and its size at the current zoom.
+  QImage pageImage;
+  QSize canvasSize;
+  bool pageViewRefreshQueued = false;
   QAction* mniPageExclude = nullptr;
   QMenu* mnuPageRotation = nullptr;
   QActionGroup* tggPageRotation = nullptr;

@@ -1,6 +1,7 @@
 #include "service/render/RenderMessageXml.h"
 
 #include "zef/lang/JavaNumbers.h"
+#include "zef/lang/XmlWriter.h"
 
 #include <pugixml.hpp>
 
@@ -28,6 +29,9 @@ std::string writeMessage(std::string_view root,
 
 std::map<std::string, std::string> readMessage(std::string_view xml, std::string_view root,
                                                const std::vector<std::string_view>& names) {
+  // Malformed UTF-8 reads as U+FFFD, as in the stored files, so that a message reads as it writes.
+  const std::string valid = zef::lang::XmlWriter::toValidUtf8(xml);
+  xml = valid;
   pugi::xml_document document;
   // Blank-only text is a value (a path of one space), so keep it.
   const pugi::xml_parse_result parsed =
