@@ -23,7 +23,13 @@ DocumentState::~DocumentState() {
   pdf_drop_document(c, doc);
 }
 
+constexpr bool kPageMapsEnabled = false;
+
 void DocumentState::usePageMaps() {
+  // Off for now: with MuPDF 1.21 the page maps leave page objects behind when the document is
+  // dropped (seen under LeakSanitizer in every test that opens a document). Page look-ups walk
+  // the tree until that is understood.
+  if (!kPageMapsEnabled) return;
   if (pageMapsLoaded || pageMapsUnusable) return;
   fz_context* c = ctx();
   int expected = 0;
