@@ -52,7 +52,9 @@ QString buttonLabel(const QString& text) {
 
 CropController::CropController() = default;
 
-CropController::~CropController() = default;
+// The rule reads this controller's state: it must not outlive the controller's own part while the
+// base's members (the validation support) are torn down and signal their last changes.
+CropController::~CropController() { delete cropAllowed; }
 
 void CropController::initialize() {
   AbstractJFXController::initialize();
@@ -141,10 +143,11 @@ void CropController::wireButtons() {
   validationSupport.disableWhileInvalid(cropAndOpen);
   validationSupport.disableWhileInvalid(apply);
   // A temporary file disappears with the process: only Crop & Open makes sense for it.
-  auto* cropAllowed = new ObservableBoolean(
+  auto* allowed = new ObservableBoolean(
       [this] { return !validationSupport.isInvalid() && !chbOutputTemporary->isChecked(); }, this);
-  cropAllowed->watch(validationSupport.invalidProperty()).watch(chbOutputTemporary, &QCheckBox::toggled);
-  enableWhile(crop, cropAllowed);
+  allowed->watch(validationSupport.invalidProperty()).watch(chbOutputTemporary, &QCheckBox::toggled);
+  enableWhile(crop, allowed);
+  cropAllowed = allowed;
 
   connect(cancel, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::CANCEL); });
   connect(cropAndOpen, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::OK); });

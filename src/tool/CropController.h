@@ -44,6 +44,8 @@ class CropController : public zef::AbstractJFXController {
   void initialize() override;
 
  private:
+  // Whether Crop may be pressed; reads this controller, so it goes before the controller does.
+  QObject* cropAllowed = nullptr;
   void installRules();
   void wireButtons();
   void onOutputFormatChanged();
