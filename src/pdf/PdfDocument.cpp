@@ -1,10 +1,13 @@
 #include "pdf/PdfDocument.h"
 
+#include <system_error>
+
 #include "pdf/PdfException.h"
 #include "pdf/PdfDestination.h"
 #include "pdf/PdfFormXObject.h"
 #include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfOutlineNode.h"
+#include "pdf/detail/CollectingSave.h"
 #include "pdf/detail/OutlineReading.h"
 #include "pdf/detail/PageTreeCount.h"
 #include "pdf/PdfIOException.h"
@@ -233,28 +236,43 @@ void PdfDocument::setAuthor(const std::string& text) { setInfoEntry(*this, PDF_N
 void PdfDocument::setTitle(const std::string& text) { setInfoEntry(*this, PDF_NAME(Title), text); }
 
 namespace {
-void saveWith(const detail::DocumentState& state, const std::filesystem::path& path, const char* optionText) {
+void saveWith(const detail::DocumentState& state, const std::filesystem::path& path, const char* optionText,
+              bool collects) {
   fz_context* ctx = state.ctx();
   std::string name = path.string();
   const char* file = name.c_str();
   std::string what = "Cannot write PDF file " + name;
-  guarded(
-      ctx, what.c_str(),
-      [&] {
-        pdf_write_options options;
-        pdf_parse_write_options(ctx, &options, optionText);
-        pdf_save_document(ctx, state.doc, file, &options);
-      },
-      true);
+  const auto save = [&] {
+    guarded(
+        ctx, what.c_str(),
+        [&] {
+          pdf_write_options options;
+          pdf_parse_write_options(ctx, &options, optionText);
+          pdf_save_document(ctx, state.doc, file, &options);
+        },
+        true);
+  };
+  if (!collects) {
+    save();
+    return;
+  }
+  // The collection's walk is as deep as the longest chain of objects (a long outline), which may
+  // be more than this thread's stack holds.
+  const std::size_t stack = detail::markingStackBytes(detail::markingDepth(ctx, state.doc));
+  try {
+    detail::runOnStack(stack, save);
+  } catch (const std::system_error& error) {
+    throw PdfIOException(what + ": " + error.what());
+  }
 }
 }  // namespace
 
 // garbage=2: collect and renumber; 3 and 4 add the pairwise search for duplicates.
 void PdfDocument::save(const std::filesystem::path& path) {
-  saveWith(*state_, path, "garbage=2,compress,compress-fonts,compress-images");
+  saveWith(*state_, path, "garbage=2,compress,compress-fonts,compress-images", true);
 }
 
-void PdfDocument::saveIntermediate(const std::filesystem::path& path) { saveWith(*state_, path, ""); }
+void PdfDocument::saveIntermediate(const std::filesystem::path& path) { saveWith(*state_, path, "", false); }
 
 namespace {
 // pdf_insert_page finds the last page by walking the tree, n steps in a flat tree of n pages; the

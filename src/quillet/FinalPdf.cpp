@@ -39,6 +39,18 @@ pid_t startingParent = 0;
 
 bool parentGone() { return startingParent != 0 && ::getppid() != startingParent; }
 
+// A crash (a fault in the library on a hostile document) must not leave the file behind either.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+extern "C" void removeTemporaryFileAndCrash(int signal) {
+  if (temporaryPathSet) {
+    ::unlink(temporaryPath);
+  }
+  // The handler is back to the default now: the signal, raised again, ends the process as it
+  // would have, once this handler returns.
+  ::raise(signal);
+}
+
 void installTerminationHandlers() {
   struct sigaction action {};
   action.sa_handler = removeTemporaryFileAndExit;
@@ -48,6 +60,23 @@ void installTerminationHandlers() {
   }
   for (const int signal : kTerminationSignals) {
     ::sigaction(signal, &action, nullptr);
+  }
+
+  // A stack overflow leaves no stack for the handler: it runs on one of its own.
+  static char alternateStack[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction crash {};
+  crash.sa_handler = removeTemporaryFileAndCrash;
+  crash.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  sigemptyset(&crash.sa_mask);
+  for (const int signal : kTerminationSignals) {
+    sigaddset(&crash.sa_mask, signal);
+  }
+  for (const int signal : kCrashSignals) {
+    ::sigaction(signal, &crash, nullptr);
   }
 }
 

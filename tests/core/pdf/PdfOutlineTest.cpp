@@ -9,6 +9,7 @@
 #include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfOutlineNode.h"
 #include "pdf/PdfPage.h"
+#include "pdf/detail/CollectingSave.h"
 #include "pdf/detail/MupdfAccess.h"
 #include "support/PdfFixtureWriter.h"
 #include "support/TestPaths.h"
@@ -273,6 +274,25 @@ TEST(PdfOutlineWriteTest, NewItemsFollowExistingOnes) {
   EXPECT_EQ(outline->at(0).title, "Existing");
   EXPECT_EQ(outline->at(1).title, "Added");
   EXPECT_EQ(outline->at(1).destination, explicitTo(3, "Fit", {}));
+}
+
+// Saving collects unused objects by a walk that goes one stack frame deeper for every item of a
+// flat outline (each links to the next). On a thread with a small stack a few thousand items show
+// what a long outline does to an ordinary one.
+TEST(PdfOutlineWriteTest, ALongFlatOutlineSavesOnAnyThread) {
+  constexpr int kItems = 20000;
+  PdfDocument output = PdfDocument::create();
+  output.addPage(100, 100);
+  PdfOutlineNode root = output.outlineRootForWriting();
+  for (int i = 0; i < kItems; ++i) root.addChild("Entry " + std::to_string(i)).setDestination(output.page(1));
+  const auto path = test::freshTempDir("PdfOutlineLongTest") / "long.pdf";
+  detail::runOnStack(256 << 10, [&] { output.save(path); });
+
+  const auto outline = PdfDocument::open(path).outline();
+  ASSERT_TRUE(outline);
+  ASSERT_EQ(outline->size(), static_cast<std::size_t>(kItems));
+  EXPECT_EQ(outline->back().title, "Entry " + std::to_string(kItems - 1));
+  EXPECT_EQ(outline->back().destination, explicitTo(1, "Fit", {}));
 }
 
 }  // namespace

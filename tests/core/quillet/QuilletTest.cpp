@@ -339,6 +339,29 @@ TEST_F(QuilletFinalPdfTest, TheFinalPdfKeepsPagesBoxesInformationAndOutline) {
   }
 }
 
+// Each item of a flat outline links to the next, and the save's collection of unused objects walks
+// that chain one stack frame an item: 100,000 of them were more than the renderer's stack.
+TEST_F(QuilletFinalPdfTest, ALongFlatOutlineIsWrittenWhole) {
+  constexpr int kItems = 100000;
+  PdfFixtureWriter writer;
+  const int page = writer.addPage({});
+  std::vector<PdfFixtureWriter::OutlineItem> items;
+  for (int i = 0; i < kItems; ++i) {
+    items.push_back({"E" + std::to_string(i), "/Dest [" + PdfFixtureWriter::ref(page) + " /Fit]", {}});
+  }
+  writer.setOutline(items);
+  writer.writeTo(source_);
+  const auto target = dir_ / "Ergebnis.pdf";
+  PdfRenderServiceClient client(test::binaryDir() / "quillet", source_, target);
+  EXPECT_TRUE(client.finish());
+  client.close();
+  EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"Ergebnis.pdf", "temporär & roh.pdf"}));
+  const auto outline = pdf::PdfDocument::open(target).outline();
+  ASSERT_TRUE(outline.has_value());
+  ASSERT_EQ(outline->size(), static_cast<std::size_t>(kItems));
+  EXPECT_EQ(outline->back().title, "E99999");
+}
+
 TEST_F(QuilletFinalPdfTest, AFailedWriteReportsFailureAndLeavesAnOldFileAsItWas) {
   const auto target = dir_ / "old.pdf";
   std::ofstream(target) << "the previous export";
@@ -375,6 +398,34 @@ TEST_F(QuilletFinalPdfTest, ATerminatedRendererLeavesNoTemporaryFile) {
   EXPECT_TRUE(temporarySeen);
   client.close();  // terminates the renderer, as a cancelled export does
   EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"source pipe", "temporär & roh.pdf"}));
+}
+
+// A renderer that crashes (a fault in the library on a hostile document) removes its file too, and
+// still ends by the signal.
+TEST_F(QuilletFinalPdfTest, ACrashedRendererLeavesNoTemporaryFile) {
+  const auto source = dir_ / "source pipe";
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
+    SCOPED_TRACE(signal);
+    ChildProcess quillet({(test::binaryDir() / "quillet").string(), zef::ZEFUtils::encodeBase64(source.string()),
+                          zef::ZEFUtils::encodeBase64((dir_ / "Ergebnis.pdf").string())});
+    quillet.closeInput();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto temporarySeen = [&] {
+      for (const auto& name : folder()) {
+        if (name.string().starts_with(".Ergebnis.pdf.")) return true;
+      }
+      return false;
+    };
+    while (!temporarySeen() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(temporarySeen());
+    ::kill(quillet.pid(), signal);
+    ASSERT_TRUE(quillet.waitFor(std::chrono::seconds(10)));
+    EXPECT_EQ(quillet.exitStatus(), 128 + signal);
+    EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"source pipe", "temporär & roh.pdf"}));
+  }
 }
 
 // Whether a process runs; one that has exited but was not reaped (its parent died) does not.

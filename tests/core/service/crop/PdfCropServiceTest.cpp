@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -364,6 +365,33 @@ TEST(PdfCropServiceTest, OutlineEntriesWithoutAPositionGoToThePagesFirstOutputPa
     ASSERT_TRUE(outline->at(i).destination.has_value());
     EXPECT_EQ(outline->at(i).destination->pageNumber, kinds[i].second) << kinds[i].first;
   }
+}
+
+// A flat outline is a chain of items, which the final save walked one stack frame an item: with
+// 100,000 entries the renderer crashed and left its hidden file beside the output.
+TEST(PdfCropServiceTest, ALongFlatOutlineIsExportedWhole) {
+  constexpr int kItems = 100000;
+  Export e("LongOutline");
+  e.pdf = test::bytesOf(test::blockPdf(kPages, nullptr, [&](test::PdfFixtureWriter& w, const std::vector<int>& pages) {
+    std::vector<test::PdfFixtureWriter::OutlineItem> items;
+    for (int i = 0; i < kItems; ++i) {
+      items.push_back({"E" + std::to_string(i), "/Dest [" + test::PdfFixtureWriter::ref(pages[i % 3]) + " /Fit]", {}});
+    }
+    w.setOutline(items);
+  }));
+  e.project = test::projectFor(e.pdf, 3, test::layout({test::frame(50, 150, 300, 500)}), e.cropData);
+  const fs::path result = e.run();
+  std::vector<std::string> folder;
+  for (const auto& entry : fs::directory_iterator(e.env.dir())) folder.push_back(entry.path().filename().string());
+  std::sort(folder.begin(), folder.end());
+  EXPECT_EQ(folder, (std::vector<std::string>{"out.pdf", "tmp"}));
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
+  const auto outline = pdf::PdfDocument::open(result).outline();
+  ASSERT_TRUE(outline.has_value());
+  ASSERT_EQ(outline->size(), static_cast<std::size_t>(kItems));
+  EXPECT_EQ(outline->back().title, "E99999");
+  ASSERT_TRUE(outline->back().destination.has_value());
+  EXPECT_EQ(outline->back().destination->pageNumber, 1);
 }
 
 TEST(PdfCropServiceTest, TemporaryPdfExportLeavesTheOutputPathAlone) {
