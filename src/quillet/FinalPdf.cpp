@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "pdf/PdfDocument.h"
+#include "service/render/PdfRenderServiceClient.h"
+#include "zef/lang/JavaNumbers.h"
 
 namespace folivex::quillet {
 
@@ -158,12 +161,23 @@ class TemporaryFile {
   std::filesystem::path path_;
 };
 
+// The parent the client named (it may have died, and the renderer been handed to another, before
+// the watch began), else the one the renderer has now.
+pid_t parentToWatch() {
+  if (const char* given = std::getenv(service::render::PdfRenderServiceClient::PARENT_VARIABLE)) {
+    if (const auto pid = zef::lang::parseInt(given); pid && *pid > 0) {
+      return static_cast<pid_t>(*pid);
+    }
+  }
+  return ::getppid();
+}
+
 }  // namespace
 
 void watchParent() {
-  startingParent = ::getppid();
+  startingParent = parentToWatch();
   // The parent's death then ends the renderer as a termination request does; the handlers come
-  // last, so that one in place shows that the watch is.
+  // last, so that one in place shows that the watch is. A parent already gone shows here.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (parentGone()) {
     ::_exit(128 + SIGTERM);

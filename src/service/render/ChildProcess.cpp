@@ -59,13 +59,31 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// This process's environment with the given entries in place of any of the same name.
+std::vector<std::string> environmentWith(const std::vector<std::string>& variables) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> result;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string text = *entry;
+    bool replaced = false;
+    for (const std::string& variable : variables) {
+      replaced = replaced || nameOf(variable) == nameOf(text);
+    }
+    if (!replaced) {
+      result.push_back(text);
+    }
+  }
+  result.insert(result.end(), variables.begin(), variables.end());
+  return result;
+}
+
 std::string cannotRun(const std::string& program, int error) {
   return "Cannot run program \"" + program + "\": error=" + std::to_string(error) + ", " + std::strerror(error);
 }
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& command) {
+ChildProcess::ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& variables) {
   if (command.empty()) {
     throw std::system_error(EINVAL, std::generic_category(), "Cannot run an empty command");
   }
@@ -92,8 +110,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  std::vector<char*> envp;
+  if (!variables.empty()) {
+    environment = environmentWith(variables);
+    for (const std::string& entry : environment) {
+      envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+  }
   pid_t pid = -1;
-  const int result = ::posix_spawn(&pid, command[0].c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+  const int result = ::posix_spawn(&pid, command[0].c_str(), &setup.actions, &setup.attributes, argv.data(),
+                                   variables.empty() ? environ : envp.data());
   if (result != 0) {
     throw std::system_error(result, std::generic_category(), cannotRun(command[0], result));
   }

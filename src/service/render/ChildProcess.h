@@ -24,8 +24,9 @@ namespace folivex::service::render {
 class ChildProcess {
  public:
   // Starts command[0] (a path; no search) with the arguments command[1..], in this process's working
-  // directory and environment. Throws std::system_error when the program cannot be started.
-  explicit ChildProcess(const std::vector<std::string>& command);
+  // directory and environment, to which the "NAME=value" entries of variables are added (replacing
+  // one of the same name). Throws std::system_error when the program cannot be started.
+  explicit ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& variables = {});
   // Terminates a child that still runs (forcibly when it ignores the request), closes the pipes and
   // reaps it.
   ~ChildProcess();

@@ -71,7 +71,11 @@ PdfRenderServiceClient::PdfRenderServiceClient(const std::filesystem::path& exec
                                                const std::optional<std::filesystem::path>& outputFile)
     : finalPdfMode_(outputFile.has_value()) {
   ignoreBrokenPipes();
-  process_ = std::make_unique<ChildProcess>(command(executable, pdfFile, outputFile));
+  // The renderer compares the parent it has with this one: a parent that died before the renderer
+  // began to watch it would otherwise go unnoticed.
+  process_ = std::make_unique<ChildProcess>(command(executable, pdfFile, outputFile),
+                                            std::vector<std::string>{std::string(PARENT_VARIABLE) + "=" +
+                                                                     std::to_string(::getpid())});
   responseReader_ = std::make_unique<LineReader>(process_->outputFd());
   errorReader_ = std::make_unique<ErrorDrain>(process_->errorFd());
 }

@@ -30,6 +30,8 @@ class PdfRenderServiceClient : public PdfRenderService {
   static constexpr std::chrono::seconds FINISH_TIMEOUT{10};
   // How long a failed exchange waits for the renderer's line on standard error.
   static constexpr std::chrono::milliseconds ERROR_LINE_TIMEOUT{2000};
+  // The environment variable that gives the renderer the id of the process that started it.
+  static constexpr const char* PARENT_VARIABLE = "QUILLET_PARENT_PID";
 
   // Starts the renderer that Utils::getAppBinary("quillet") names. Throws std::system_error when
   // it cannot be started (missing, not executable).

@@ -482,6 +482,28 @@ TEST_F(QuilletFinalPdfTest, AnApplicationThatDiesLeavesTheTargetAsItWas) {
   }
 }
 
+// A parent that dies before the renderer begins to watch it is not the renderer's parent by then:
+// the renderer compares the parent it has with the one the client named, and writes nothing.
+TEST_F(QuilletFinalPdfTest, ARendererWhoseParentDiedBeforeTheWatchWritesNothing) {
+  const auto target = dir_ / "Ergebnis.pdf";
+  std::ofstream(target) << "the user's file";
+  pid_t gone = 0;
+  {
+    ChildProcess shortLived({"/bin/true"});
+    gone = shortLived.pid();
+    ASSERT_TRUE(shortLived.waitFor(std::chrono::seconds(10)));
+  }
+  ChildProcess quillet({(test::binaryDir() / "quillet").string(), zef::ZEFUtils::encodeBase64(source_.string()),
+                        zef::ZEFUtils::encodeBase64(target.string())},
+                       {std::string(PdfRenderServiceClient::PARENT_VARIABLE) + "=" + std::to_string(gone)});
+  quillet.closeInput();
+  ASSERT_TRUE(quillet.waitFor(std::chrono::seconds(10)));
+  EXPECT_NE(quillet.exitStatus(), 0);
+  std::ifstream file(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), "the user's file");
+  EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"Ergebnis.pdf", "temporär & roh.pdf"}));
+}
+
 TEST(QuilletDefaultLookupTest, TheClientFindsTheBuiltRendererWithoutAnyVariable) {
   ASSERT_EQ(std::getenv("FOLIVEX_HOME"), nullptr);
   const auto dir = test::freshTempDir("quillet-lookup");

@@ -31,6 +31,19 @@ TEST(ChildProcessTest, StreamsReachTheChildAndBack) {
   EXPECT_EQ(cat.exitStatus(), 0);
 }
 
+TEST(ChildProcessTest, AddedVariablesJoinTheEnvironmentAndReplaceTheirNamesakes) {
+  ::setenv("FOLIVEX_TEST_KEPT", "kept", 1);
+  ::setenv("FOLIVEX_TEST_REPLACED", "old", 1);
+  ChildProcess sh({"/bin/sh", "-c", "echo \"$FOLIVEX_TEST_KEPT $FOLIVEX_TEST_REPLACED $FOLIVEX_TEST_ADDED\"; env | grep -c FOLIVEX_TEST_REPLACED"},
+                  {"FOLIVEX_TEST_REPLACED=new", "FOLIVEX_TEST_ADDED=added"});
+  LineReader reader(sh.outputFd());
+  EXPECT_EQ(reader.readLine(), "kept new added");
+  EXPECT_EQ(reader.readLine(), "1");
+  ASSERT_TRUE(sh.waitFor(5s));
+  ::unsetenv("FOLIVEX_TEST_KEPT");
+  ::unsetenv("FOLIVEX_TEST_REPLACED");
+}
+
 TEST(ChildProcessTest, ALaterChildDoesNotHoldAnEarlierChildsInputOpen) {
   ChildProcess first({"/bin/cat"});
   // Started while the first child's pipes are open: it must inherit none of them.
