@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Utils.h"
+#include "data/PagesRange.h"
 #include "pdf/PdfDocument.h"
 #include "zef/MessageSource.h"
 
@@ -25,6 +26,15 @@ void checkHasPages(const data::ProjectData& record, int pagesCount) {
   }
 }
 
+// A project file stores pages up to this number, and every saved project must reopen.
+void checkStorable(const data::ProjectData& record, int pagesCount) {
+  if (pagesCount > data::PagesRange::kMaxStoredPage) {
+    throw std::runtime_error(zef::formatMessage(
+        "Pdf ''{0}'' has {1} pages; a project holds at most {2} pages!",
+        {record.getPdfFilePath().value_or(""), std::to_string(pagesCount), std::to_string(data::PagesRange::kMaxStoredPage)}));
+  }
+}
+
 }  // namespace
 
 std::string NewProject::outputFilePath(const std::string& pdfFilePath) {
@@ -42,6 +52,7 @@ std::shared_ptr<data::ProjectData> NewProject::create(const std::filesystem::pat
 void NewProject::complete(data::ProjectData& record, const std::string& pdfHashCode, int pagesCount,
                           const pdf::PdfDocumentInfo& info, geom::Size firstPageSize) {
   checkHasPages(record, pagesCount);
+  checkStorable(record, pagesCount);
   const std::string pdfFile = record.getPdfFilePath().value_or("");
   record.setPdfHashCode(pdfHashCode);
   record.setPagesCount(pagesCount);
@@ -83,6 +94,7 @@ void NewProject::complete(data::ProjectData& record, const std::string& pdfHashC
                           const pdf::PdfDocument& document) {
   const int pagesCount = document.pageCount();
   checkHasPages(record, pagesCount);
+  checkStorable(record, pagesCount);
   complete(record, pdfHashCode, pagesCount, document.info(), Utils::getCropPageSize(document, 1, geom::Rotation::R_0));
 }
 

@@ -28,7 +28,8 @@ class NewProject {
   // document information, else the file name less ".pdf" and no author), the automatic-framing
   // bounds (2.5 % in from each side of page 1 in crop space at R_0), and the general group over
   // every page with a bounds frame and two frames that overlap by 5 % of a frame's height; back
-  // layout and back bounds copies while front/back pages are on. A PDF without pages fails.
+  // layout and back bounds copies while front/back pages are on. A PDF without pages fails, and
+  // so does one of more pages than a project file stores (PagesRange::kMaxStoredPage).
   static void complete(data::ProjectData& record, const std::string& pdfHashCode, int pagesCount,
                        const pdf::PdfDocumentInfo& info, geom::Size firstPageSize);
   // The same, reading the page count, the information and page 1's size from the document.

@@ -196,6 +196,30 @@ TEST_F(ProjectLifecycleTest, FailedOpensKeepTheOpenProject) {
   }
 }
 
+// A project file stores pages up to 100,000: a PDF of more pages is refused when the project would
+// be made, not when its saved file fails to reopen.
+TEST_F(ProjectLifecycleTest, ANewProjectOnAPdfOfMorePagesThanAProjectStoresIsRefused) {
+  newProject(pdf);
+  const fs::path huge = folder / "Huge.pdf";
+  {
+    test::PdfFixtureWriter writer;
+    for (int page = 0; page < 100001; ++page) writer.addPage({});
+    writer.writeTo(huge);
+  }
+  fixture.dialogs->alerts.clear();
+  fixture.dialogs->answers.push_back(ButtonType::OK);
+  fixture.fileChooser->answers.push_back(QString::fromStdString(huge.string()));
+  controller->onNewProject();
+  ASSERT_TRUE(waitUntil([&] { return !fixture.dialogs->alerts.empty(); }));
+  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+  EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
+  EXPECT_NE(fixture.dialogs->alerts[0].text.find("has 100001 pages; a project holds at most 100000 pages!"),
+            std::string::npos)
+      << fixture.dialogs->alerts[0].text;
+  EXPECT_TRUE(controller->isOpened());
+  EXPECT_EQ(controller->getProjectData()->getPdfFilePath(), pdf.string());
+}
+
 TEST_F(ProjectLifecycleTest, CancelAtTheWindowsCloseKeepsItOpenAndWritesNoConfiguration) {
   newProject(pdf);
   setExcluded("1");

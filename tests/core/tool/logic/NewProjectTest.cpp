@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Utils.h"
 #include "pdf/PdfDocument.h"
 #include "support/PdfFixtureWriter.h"
 #include "support/TestPaths.h"
@@ -146,6 +147,26 @@ TEST(NewProjectTest, PdfWithoutPagesFails) {
   EXPECT_THROW(NewProject::complete(*record, "00000000", 0, {}, {}), std::runtime_error);
   EXPECT_FALSE(record->getPdfHashCode());
   EXPECT_TRUE(record->getGroups().empty());
+}
+
+// A project file stores pages up to 100,000; a bigger document would make a project that saves but
+// never reopens, so it is refused when the project is made.
+TEST(NewProjectTest, APdfOfMorePagesThanAProjectStoresIsRefused) {
+  const fs::path dir = test::freshTempDir("NewProjectPageLimit");
+  auto largest = NewProject::create("/b/largest.pdf");
+  NewProject::complete(*largest, "00000000", 100000, {}, {576, 864});
+  Utils::writeZipped(ProjectData::X_STREAM(), largest, dir / "largest.crp");
+  EXPECT_EQ(Utils::readZippedAs<ProjectData>(ProjectData::X_STREAM(), dir / "largest.crp")->getPagesCount(), 100000);
+
+  auto tooLarge = NewProject::create("/b/too large.pdf");
+  try {
+    NewProject::complete(*tooLarge, "00000000", 100001, {}, {576, 864});
+    ADD_FAILURE() << "no failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Pdf '/b/too large.pdf' has 100001 pages; a project holds at most 100000 pages!");
+  }
+  EXPECT_FALSE(tooLarge->getPdfHashCode());
+  EXPECT_TRUE(tooLarge->getGroups().empty());
 }
 
 }  // namespace
