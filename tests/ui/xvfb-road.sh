@@ -57,8 +57,9 @@ focus() { xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
 
 # Screenshot of the whole screen as NAME.png; the area of window ID must not be blank.
 shot() {
-  local name=$1 id=$2 file="$shots/$1.png" X Y WIDTH HEIGHT SCREEN WINDOW colours
-  eval "$(xdotool getwindowgeometry --shell "$id")" || fail "window $id of '$name' is gone"
+  local name=$1 id=$2 file="$shots/$1.png" geometry X Y WIDTH HEIGHT SCREEN WINDOW colours
+  geometry=$(xdotool getwindowgeometry --shell "$id") || fail "window $id of '$name' is gone"
+  eval "$geometry"
   import -window root "$file" || fail "no screenshot '$name' could be taken"
   colours=$(convert "$file" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %k info:)
   [ "$colours" -ge 8 ] || fail "the screenshot $file looks blank where its window is ($colours colours)"
@@ -85,9 +86,9 @@ file_menu() {
   sleep 0.3
 }
 
-# 48 pages: two frames each make 96 output pages, enough for the EPUB export's progress
+# 64 pages: two frames each make 128 output pages, enough for the EPUB export's progress
 # dialog to stay up long enough to be photographed.
-pages=48
+pages=64
 pdf=$work/book.pdf
 "$fixture" pdf "$pdf" "$pages" || fail "the input PDF could not be written"
 mkdir "$work/home"
@@ -205,11 +206,13 @@ for i in $(seq 1000); do
   sleep 0.01
 done
 [ -n "$progress" ] || fail "no progress dialog appeared for the EPUB export"
+shown=$(date +%s.%N)
 shot progress-dialog "$progress"
 # The picture counts only when the dialog was still up after it was taken.
 xdotool search --onlyvisible --name '^Cropping PDF document$' >/dev/null 2>&1 ||
   fail "the progress dialog closed while it was photographed; give the export more pages"
 gone '^Cropping PDF document$'
+step "the progress dialog was up for $(awk -v a="$shown" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s after it was found"
 book=$work/book_cropped.epub
 [ -s "$book" ] || fail "the EPUB export wrote no $book"
 if command -v java >/dev/null && [ -f /usr/share/java/epubcheck.jar ]; then
