@@ -5,7 +5,11 @@ if(FOLIVEX_UI_TEST_SOURCES)
   add_executable(folivex_ui_tests ${FOLIVEX_UI_TEST_SOURCES})
   set_target_properties(folivex_ui_tests PROPERTIES AUTOMOC ON)
   target_include_directories(folivex_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(folivex_ui_tests PRIVATE folivex_ui folivex_test_support GTest::gtest Qt6::Test)
+  target_link_libraries(folivex_ui_tests PRIVATE folivex_ui folivex_test_support GTest::gtest Qt6::Test PkgConfig::LIBZIP)
+  if(TARGET quillet)
+    # The export road's tests run the real renderer.
+    add_dependencies(folivex_ui_tests quillet)
+  endif()
   if(FOLIVEX_TEST_EXECUTABLES)
     # Window tests start the fake renderer (support/FakeRenderer.h).
     add_dependencies(folivex_ui_tests ${FOLIVEX_TEST_EXECUTABLES})
