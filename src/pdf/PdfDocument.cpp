@@ -72,13 +72,18 @@ using detail::guarded;
 // are not there (a one-page file claiming 2,147,483,647 of them).
 void checkPageCount(fz_context* ctx, pdf_document* doc, const char* what) {
   int claimed = 0;
-  int held = 0;
+  detail::PageTreeLeaves leaves;
   try {
     claimed = pdf_count_pages(ctx, doc);
-    held = detail::countPageTreeLeaves(ctx, doc, claimed);
+    leaves = detail::countPageTreeLeaves(ctx, doc, claimed);
   } catch (...) {
     pdf_drop_document(ctx, doc);
     throw;
+  }
+  const int held = leaves.count;
+  if (leaves.nullKid) {
+    pdf_drop_document(ctx, doc);
+    throw PdfIOException(std::string(what) + ": the page tree holds null in place of a page");
   }
   if (held < claimed || claimed < 0) {
     pdf_drop_document(ctx, doc);

@@ -5,8 +5,9 @@
 
 namespace folivex::pdf::detail {
 
-int countPageTreeLeaves(fz_context* ctx, pdf_document* doc, int limit) {
+PageTreeLeaves countPageTreeLeaves(fz_context* ctx, pdf_document* doc, int limit) {
   int leaves = 0;
+  bool nullKid = false;
   guarded(ctx, "Cannot read the page tree", [&] {
     pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
     std::vector<pdf_obj*> pending{root};
@@ -23,10 +24,14 @@ int countPageTreeLeaves(fz_context* ctx, pdf_document* doc, int limit) {
         continue;
       }
       // Last kid first, so that the stack hands them out in order.
-      for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i) pending.push_back(pdf_array_get(ctx, kids, i));
+      for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i) {
+        pdf_obj* kid = pdf_array_get(ctx, kids, i);
+        nullKid = nullKid || kid == PDF_NULL;
+        pending.push_back(kid);
+      }
     }
   });
-  return leaves;
+  return {leaves, nullKid};
 }
 
 }  // namespace folivex::pdf::detail

@@ -145,13 +145,21 @@ TEST(PdfPageTreeTest, ACountThatTheTreeDoesNotHoldIsRefusedAtOpen) {
     int pages;
     std::string rootAttributes;
     bool opens;
+    const char* failure = "the page tree claims";
   };
+  // The pages are objects 4, 6, 8 ...: each follows its content stream.
   const Case cases[] = {
       {"one page claiming 2147483647", 1, "/Count 2147483647", false},
       {"two pages claiming three", 2, "/Count 3", false},
       {"a kid that is the root itself", 1, "/Kids [4 0 R 2 0 R] /Count 2", false},
       {"fewer claimed than held", 3, "/Count 2", true},
       {"the count held", 2, "", true},
+      // The library's look-up of the first page searched the inline node for ever.
+      {"null among the kids of a node written inline", 2,
+       "/Kids [<< /Type /Pages /Kids [null 4 0 R 6 0 R] /Count 2 >>] /Count 2", false,
+       "the page tree holds null in place of a page"},
+      {"null among the root's kids", 2, "/Kids [4 0 R null 6 0 R] /Count 2", false,
+       "the page tree holds null in place of a page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -166,7 +174,7 @@ TEST(PdfPageTreeTest, ACountThatTheTreeDoesNotHoldIsRefusedAtOpen) {
       PdfDocument::open(w.build());
       ADD_FAILURE() << "opened";
     } catch (const PdfIOException& error) {
-      EXPECT_NE(std::string(error.what()).find("the page tree claims"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.failure), std::string::npos) << error.what();
     }
   }
 }
