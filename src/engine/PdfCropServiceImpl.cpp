@@ -16,6 +16,7 @@
 #include "Constants.h"
 #include "Utils.h"
 #include "engine/CropSpace.h"
+#include "engine/ExportFolder.h"
 #include "engine/FramePlacement.h"
 #include "engine/TemporaryFiles.h"
 #include "engine/epub/EpubBook.h"
@@ -199,8 +200,11 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     throw PdfCropException(kOutputNameNotUtf8);
   }
 
+  // What a killed or crashed export left behind goes first; this one's files go with its folder.
+  ExportFolder::removeLeftovers();
   try {
-    TemporaryFile croppedPdf(TemporaryFiles::create(zef::lang::randomUuid(), ""));
+    const ExportFolder folder;
+    TemporaryFile croppedPdf(folder.createFile(zef::lang::randomUuid(), ""));
     {
       pdf::PdfDocument output = pdf::PdfDocument::create(source->session());
       cropPdf(*cropSettings, *projectData, *source, output, pages, executionControl);
@@ -212,9 +216,13 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     }
 
     // A temporary final PDF goes with a failed export; an EPUB's goes once the book is written.
+    // A book's final PDF stays in the export's folder, where its page images are made too.
     TemporaryFile temporaryFinal;
     fs::path finalPdf;
-    if (epub || cropData.isOutputTemporary()) {
+    if (epub) {
+      finalPdf = folder.createFile("folivex_temp_", ".pdf");
+      temporaryFinal = TemporaryFile(finalPdf);
+    } else if (cropData.isOutputTemporary()) {
       finalPdf = TemporaryFiles::create("folivex_temp_", ".pdf");
       temporaryFinal = TemporaryFile(finalPdf);
     } else {
@@ -428,7 +436,8 @@ fs::path PdfCropServiceImpl::createPageImage(const fs::path* croppedPdfFile, int
     }
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "folvx_epub_%03d_", pageNumber);
-    TemporaryFile image(TemporaryFiles::create(prefix, ".png"));
+    // Beside the PDF it shows: in an export, that PDF's folder is the export's own.
+    TemporaryFile image(TemporaryFiles::createIn(croppedPdfFile->parent_path(), prefix, ".png"));
     service::render::PageImageRenderRequest request(pageNumber, geom::Rotation::R_0, *imageType, imageDpi, thickenImage,
                                                     fs::absolute(image.path()).string());
     const auto response = slot.client->renderPageImage(request);

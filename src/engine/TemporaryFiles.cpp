@@ -39,12 +39,17 @@ void deleteAtExit() {
 }  // namespace
 
 fs::path TemporaryFiles::create(const std::string& prefix, const std::string& suffix) {
+  fs::path file = createIn(fs::temp_directory_path(), prefix, suffix);
+  deleteOnExit(file);
+  return file;
+}
+
+fs::path TemporaryFiles::createIn(const fs::path& folder, const std::string& prefix, const std::string& suffix) {
   const std::string ending = suffix.empty() ? ".tmp" : suffix;
-  std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX" + ending)).string();
+  std::string pattern = (folder / (prefix + "XXXXXX" + ending)).string();
   int fd = ::mkstemps(pattern.data(), static_cast<int>(ending.size()));
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "Cannot create temporary file " + pattern);
   ::close(fd);
-  deleteOnExit(pattern);
   return pattern;
 }
 

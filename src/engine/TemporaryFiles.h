@@ -15,6 +15,9 @@ class TemporaryFiles {
   // Creates a new, empty file named prefix + a random part + suffix (".tmp" when suffix is empty)
   // and registers it. Throws std::system_error when the file cannot be created.
   static std::filesystem::path create(const std::string& prefix, const std::string& suffix);
+  // The same in folder, without the registration: for a folder whose owner removes it.
+  static std::filesystem::path createIn(const std::filesystem::path& folder, const std::string& prefix,
+                                        const std::string& suffix);
 
   // Deletes the file when the process exits normally (std::exit or a return from main).
   static void deleteOnExit(const std::filesystem::path& file);

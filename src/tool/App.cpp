@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Utils.h"
+#include "engine/ExportFolder.h"
 #include "tool/AppConfig.h"
 #include "tool/AppController.h"
 #include "zef/DesktopOpener.h"
@@ -35,6 +36,8 @@ App::~App() = default;
 
 void App::init() {
   appData = AppData();
+  // What an export of a run that was killed or crashed left in the temporary folder.
+  engine::ExportFolder::removeLeftovers();
   const std::filesystem::path folder =
       std::filesystem::absolute(std::filesystem::path(QDir::homePath().toStdString()) / ".folivex");
   // A folder that cannot be made stops the start-up: there would be nowhere to keep the settings.

@@ -122,7 +122,8 @@ TEST_P(EpubPageImagesTest, OneRendererPerWorkerAndOneRequestPerPage) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "folvx_epub_%03d_", page);
     fs::path image = element(xml, "pageImageFilePath");
-    EXPECT_EQ(image.parent_path(), env.tmp());
+    // Beside the PDF they show: an export keeps that PDF in its own folder.
+    EXPECT_EQ(image.parent_path(), cropped.parent_path());
     EXPECT_EQ(image.filename().string().rfind(prefix, 0), 0u) << image;
     EXPECT_EQ(image.extension(), ".png");
   }

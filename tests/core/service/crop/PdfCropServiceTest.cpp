@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -503,6 +507,49 @@ TEST(PdfCropServiceTest, TemporaryEpubIsTheOnlyFileLeft) {
   EXPECT_EQ(result.extension(), ".epub");
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{result.filename().string()});
   EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+}
+
+// Every file of an export that is killed stays in its one folder, and the next export removes it.
+TEST(PdfCropServiceTest, AKilledExportLeavesOneFolderThatTheNextExportRemoves) {
+  Export e("KilledExport");
+  setCropData(e, e.cropData->toBuilder()
+                     .outputFormat(CropData::OutputFormat::EPUB)
+                     .outputFilePath((e.env.dir() / "book.epub").string())
+                     .build());
+  // The final PDF is written; page images never come (the renderer waits for the end of its input).
+  e.env.useScriptRenderer(
+      "if [ $# -ge 2 ]; then cat >/dev/null; cp \"$(echo \"$1\" | base64 -d)\" \"$(echo \"$2\" | base64 -d)\"; exit 0; fi\n"
+      "exec cat >/dev/null");
+  const pid_t exporter = ::fork();
+  if (exporter == 0) {
+    try {
+      e.run();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  auto imageMade = [&] {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(e.env.tmp(), ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->path().filename().string().rfind("folvx_epub_", 0) == 0) return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!imageMade() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(exporter, SIGKILL);
+  ::waitpid(exporter, nullptr, 0);
+  ASSERT_TRUE(imageMade());
+  const std::vector<std::string> left = e.env.temporaryFiles();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("folivex-export-" + std::to_string(exporter) + "-", 0), 0u) << left[0];
+
+  e.env.useScriptRenderer(kCopyingRenderer);
+  setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::PDF).build());
+  e.run();
+  EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
 }
 
 struct CancelCase {
