@@ -328,7 +328,7 @@ std::shared_ptr<data::ProjectData> projectOver(const std::vector<unsigned char>&
   auto layout = std::make_shared<data::PageData>();
   layout->getFrames().push_back(std::make_shared<data::FrameData>(0, 0, 612, 792, std::nullopt));
   for (const auto& [x, width] : columns) layout->getFrames().push_back(std::make_shared<data::FrameData>(x, 40, width, 710, false));
-  auto project = data::ProjectData::builder().pagesCount(pages).pdfHashCode(Utils::getPdfHashCode(bytes)).frontBackPages(false).build();
+  auto project = data::ProjectData::builder().pdfFilePath("source.pdf").pagesCount(pages).pdfHashCode(Utils::getPdfHashCode(bytes)).frontBackPages(false).build();
   project->getGroups().push_back(std::make_shared<data::GroupData>(data::GroupData::GENERAL_GROUP_NAME,
                                                                    std::make_shared<data::PagesRange>(pages), layout,
                                                                    data::Optional<data::PageData>::empty()));

@@ -139,6 +139,7 @@ void measureStages(const std::filesystem::path& pdf, const std::filesystem::path
       thicken += secondsSince(start);
       for (std::size_t i = 0; i < std::size(levels); ++i) {
         const auto file = out / ("s" + std::to_string(page) + ".png");
+        std::filesystem::remove(file);  // the writer never replaces a file that holds something
         start = Clock::now();
         render::writePng(file, image, format, levels[i]);
         encode[i] += secondsSince(start);

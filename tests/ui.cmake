@@ -6,6 +6,10 @@ if(FOLIVEX_UI_TEST_SOURCES)
   set_target_properties(folivex_ui_tests PROPERTIES AUTOMOC ON)
   target_include_directories(folivex_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(folivex_ui_tests PRIVATE folivex_ui folivex_test_support GTest::gtest Qt6::Test)
+  if(FOLIVEX_TEST_EXECUTABLES)
+    # Window tests start the fake renderer (support/FakeRenderer.h).
+    add_dependencies(folivex_ui_tests ${FOLIVEX_TEST_EXECUTABLES})
+  endif()
   file(GLOB FOLIVEX_UI_TEST_VIEWS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/fxml/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/ui/image/*.png)
   if(FOLIVEX_UI_TEST_VIEWS)

@@ -1,5 +1,7 @@
 #include "data/PagesRange.h"
 
+#include "zef/lang/JavaNumbers.h"
+
 #include <charconv>
 #include <vector>
 
@@ -79,18 +81,10 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 std::int32_t parsePage(std::string_view piece) {
-  std::string_view digits = piece;
-  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-  // A second sign ("+-3", "++3") is no decimal int.
-  if (digits.empty() || digits[0] == '+' || digits[0] == '-') {
-    throw ItemError{"For input string: \"" + std::string(piece) + "\""};
-  }
-  std::int32_t value = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || ptr != digits.data() + digits.size()) {
-    throw ItemError{"For input string: \"" + std::string(piece) + "\""};
-  }
-  return value;
+  // A hyphen has split the item already, so a piece holds no minus sign of its own.
+  const std::optional<std::int32_t> value = zef::lang::parseInt(piece);
+  if (!value || piece[0] == '-') throw ItemError{"For input string: \"" + std::string(piece) + "\""};
+  return *value;
 }
 
 // White space as a text field may hold it: the ASCII separators and the Unicode space,

@@ -94,6 +94,20 @@ class ObjectWriter {
 
   std::string finish() { return xml_.finish(); }
 
+  // A file must read back: the reader's bounds on page ranges hold for what is written too.
+  void countPages(const PagesRange& range) {
+    const auto& pages = range.getPages();
+    if (!pages.empty() && *pages.rbegin() > PagesRange::kMaxStoredPage) {
+      throw std::invalid_argument("A project file holds pages up to " + std::to_string(PagesRange::kMaxStoredPage) +
+                                  "; page " + std::to_string(*pages.rbegin()) + " cannot be stored");
+    }
+    pages_ += pages.size();
+    if (pages_ > XStream::kMaxPagesPerDocument) {
+      throw std::invalid_argument("A project file holds at most " + std::to_string(XStream::kMaxPagesPerDocument) +
+                                  " pages in all its page ranges");
+    }
+  }
+
  private:
   static std::string relativePath(const std::vector<std::string>& from, const std::vector<std::string>& to) {
     std::size_t common = 0;
@@ -111,6 +125,7 @@ class ObjectWriter {
   std::vector<std::string> path_;
   std::vector<std::map<std::string, int>> childCounts_;
   std::unordered_map<const void*, std::vector<std::string>> written_;
+  std::size_t pages_ = 0;
 };
 
 template <class T>
@@ -160,6 +175,7 @@ void writeValue(ObjectWriter& out, std::string_view name, const T& v) {
     if (v.has_value()) writeValue(out, name, *v);
   } else if constexpr (std::is_same_v<T, std::shared_ptr<PagesRange>>) {
     if (!v || !out.startShared(name, v.get())) return;
+    out.countPages(*v);
     out.text(v->toString());
     out.end();
   } else if constexpr (IsOptionalPtr<T>::value) {
@@ -421,12 +437,9 @@ class ObjectReader {
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
       noReference(node);
       std::string text = textOf(node);
-      std::string_view digits = text;
-      if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), target);
-      if (digits.empty() || digits[0] == '+' || ec != std::errc() || ptr != digits.data() + digits.size()) {
-        fail(node, "Not an int: '" + text + "'");
-      }
+      const std::optional<std::int32_t> value = zef::lang::parseInt(text);
+      if (!value) fail(node, "Not an int: '" + text + "'");
+      target = *value;
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
       noReference(node);
       std::string text = textOf(node);

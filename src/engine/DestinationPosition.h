@@ -10,8 +10,11 @@ namespace folivex::engine {
 
 // The point on its page that an explicit destination shows, in PDF user space: its left and top
 // coordinates by destination kind. coordinates are the array's elements after the kind (element 2
-// onwards); an element that is missing or not a number (XYZ allows null for "unchanged") counts
-// as 0. Each coordinate is taken in single precision.
-pdf::PdfPoint destinationPosition(std::string_view kind, const std::vector<std::optional<double>>& coordinates);
+// onwards); each is taken in single precision. A destination that gives no top (Fit, FitB, FitV,
+// FitBV, a null or missing top of XYZ, FitH, FitBH, FitR) has no position: its 0 would be the
+// page's bottom edge, and its entry belongs to the page's first output page. A missing left
+// (null, as XYZ allows for "unchanged") counts as 0.
+std::optional<pdf::PdfPoint> destinationPosition(std::string_view kind,
+                                                 const std::vector<std::optional<double>>& coordinates);
 
 }  // namespace folivex::engine

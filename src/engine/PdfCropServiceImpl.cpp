@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +27,9 @@
 #include "pdf/PdfPage.h"
 #include "service/crop/PdfCropException.h"
 #include "service/render/PdfRenderServiceClient.h"
+#include "zef/Logging.h"
 #include "zef/lang/ObjectUtils.h"
+#include "zef/lang/XmlWriter.h"
 
 namespace folivex::engine {
 
@@ -51,6 +54,9 @@ namespace {
 constexpr const char* kFailedToOpen = "Failed to open PDF document!";
 constexpr const char* kFailedToRender = "Failed to render cropped PDF!";
 constexpr const char* kFailedToCreate = "Failed to create cropped document!";
+constexpr const char* kOutputIsSource = "The output file must not be the project's PDF file!";
+constexpr const char* kNoPdfFilePath = "The project does not name its PDF file!";
+constexpr const char* kOutputNameNotUtf8 = "The output file name is not valid UTF-8!";
 
 // A value that a record read from a hand-edited file may lack; the export cannot go on without it.
 template <class T>
@@ -73,6 +79,17 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
 }
 
+// Whether an existing file has the given identity hash.
+bool holdsPdf(const fs::path& file, const std::string& pdfHashCode) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  try {
+    return Utils::getPdfHashCode(file) == pdfHashCode;
+  } catch (const std::exception&) {
+    return false;  // unreadable: then it cannot be read as the project's PDF either
+  }
+}
+
 // The text runs and images of a page in crop space: what frames are split by and tested for content.
 std::vector<Rect> contentRects(const pdf::PdfDocument& pdfDocument, int pageNumber, geom::Rotation rotation) {
   std::vector<Rect> rects;
@@ -80,6 +97,39 @@ std::vector<Rect> contentRects(const pdf::PdfDocument& pdfDocument, int pageNumb
     rects.push_back(bounds);
   }
   return rects;
+}
+
+bool placeable(const Rect& part, const PartPlacement& placed) {
+  const pdf::PdfMatrix& m = placed.matrix;
+  const double values[] = {part.left(), part.top(), m.a, m.b, m.c, m.d, m.e, m.f,
+                           placed.pageSize.width(), placed.pageSize.height(), placed.box.x, placed.box.y,
+                           placed.box.width, placed.box.height};
+  for (const double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return part.width() > 0 && part.height() > 0 && placed.box.width > 0 && placed.box.height > 0;
+}
+
+const std::shared_ptr<spdlog::logger>& logger() {
+  static const std::shared_ptr<spdlog::logger> instance = zef::logger("PdfCropServiceImpl");
+  return instance;
+}
+
+// A failure with the failures it wraps: "outer: inner: innermost".
+std::string describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    std::string text = error.what();
+    try {
+      std::rethrow_if_nested(error);
+    } catch (...) {
+      text += ": " + describe(std::current_exception());
+    }
+    return text;
+  } catch (...) {
+    return "unknown failure";
+  }
 }
 
 std::vector<Rect> overlapping(const std::vector<Rect>& rects, const Rect& frame) {
@@ -106,7 +156,9 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   std::optional<pdf::PdfDocument> source;
   try {
     source = pdf::PdfDocument::open(*pdfData);
-  } catch (const pdf::PdfException&) {
+  } catch (const pdf::PdfException& error) {
+    // The message stays the export's own; the log says why.
+    logger()->error("{} {}", kFailedToOpen, error.what());
     throw PdfCropException(kFailedToOpen);
   }
   // The source document is closed when `source` goes out of scope, on every path.
@@ -131,10 +183,20 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   if (pages.empty()) throw PdfCropException("No pages to crop!");
 
   const bool epub = cropData.getOutputFormat() == CropData::OutputFormat::EPUB;
-  // Writing the result over the project's own PDF would destroy the user's source.
-  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() && projectData->getPdfFilePath() &&
-      sameFile(*cropData.getOutputFilePath(), *projectData->getPdfFilePath())) {
-    throw PdfCropException("The output file must not be the project's PDF file!");
+  // Writing the result over the project's own PDF would destroy the user's source. The bytes
+  // exported need not come from pdfFilePath (a moved PDF, a hand-made project), so an existing
+  // output that holds the very same PDF is refused too.
+  if (!projectData->getPdfFilePath()) throw PdfCropException(kNoPdfFilePath);
+  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() &&
+      (sameFile(*cropData.getOutputFilePath(), *projectData->getPdfFilePath()) ||
+       holdsPdf(*cropData.getOutputFilePath(), *projectData->getPdfHashCode()))) {
+    throw PdfCropException(kOutputIsSource);
+  }
+  // The renderer receives paths as UTF-8 text; another name would reach it changed, and it would
+  // write the result under a name of its own.
+  if (!cropData.isOutputTemporary() && cropData.getOutputFilePath() &&
+      zef::lang::XmlWriter::toValidUtf8(*cropData.getOutputFilePath()) != *cropData.getOutputFilePath()) {
+    throw PdfCropException(kOutputNameNotUtf8);
   }
 
   try {
@@ -165,7 +227,8 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
       PdfRenderServiceClient client(croppedPdf.path(), finalPdf);
       written = client.finish([&] { return cancelled = executionControl != nullptr && executionControl->isCancelled(); });
       client.close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      logger()->error("{} {}", kFailedToRender, error.what());
       throw PdfCropException(kFailedToRender);
     }
     if (cancelled) throw CancellationException();
@@ -173,6 +236,7 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
     // at the output path would pass for the result.
     std::error_code ec;
     if (!written || !fs::is_regular_file(finalPdf, ec) || fs::file_size(finalPdf, ec) == 0) {
+      logger()->error("{} The renderer left no final PDF at {}", kFailedToRender, finalPdf.string());
       throw PdfCropException(kFailedToRender);
     }
     croppedPdf.reset();
@@ -187,6 +251,7 @@ fs::path PdfCropServiceImpl::cropPdf(const CropSettings* cropSettings, const Pro
   } catch (const CancellationException&) {
     throw;
   } catch (...) {
+    logger()->error("{} {}", kFailedToCreate, describe(std::current_exception()));
     throw PdfCropException(kFailedToCreate);
   }
 }
@@ -238,6 +303,13 @@ void PdfCropServiceImpl::cropPdf(const CropSettings& cropSettings, const Project
         if (skipEmptyFrames && !hasContent(part, itemRects)) continue;
         const int turn = isTurned(orientation, screen, part) ? turnAngle : 0;
         const PartPlacement placed = placePart(part, box, full, space.totalAngle(), turn, screen, fit);
+        // A frame without area (from a hand-edited file) would write an infinite scale and an
+        // empty page box: an invalid PDF reported as success. It shows nothing, so it is left out.
+        if (!placeable(part, placed)) {
+          logger()->warn("Frame {} of page {} is left out: it has no area ({} x {} points)", i, n, part.width(),
+                         part.height());
+          continue;
+        }
         pdf::PdfPage outputPage = outputDocument.addPage(placed.pageSize.width(), placed.pageSize.height());
         outputPage.drawForm(form, placed.matrix);
         outputPage.setVisibleBox(placed.box);
@@ -468,7 +540,15 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
     for (auto& future : futures) {
       // A renderer that hangs must not keep a cancelled export waiting.
       while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) checkCancelled(executionControl);
-      fs::path image = future.get();
+      fs::path image;
+      try {
+        image = future.get();
+      } catch (...) {
+        // A page that a cancel stopped (its worker noticed, or its renderer was ended) is the
+        // cancel, not a failure.
+        checkCancelled(executionControl);
+        throw;
+      }
       images.push_back(image);
       book.addPage(image);
     }
@@ -477,7 +557,7 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
       for (const TocEntry& entry : Utils::getTableOfContents(intermediate)) book.addTocEntry(entry);
     }
     reportActivity(executionControl, "Writing EPUB...");
-    epub::EpubWriter::write(book, resultFile);
+    epub::EpubWriter::write(book, resultFile, [&] { return executionControl && executionControl->isCancelled(); });
 
     cleanUp();
   } catch (...) {

@@ -6,6 +6,7 @@
 #include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfOutlineNode.h"
 #include "pdf/detail/OutlineReading.h"
+#include "pdf/detail/PageTreeCount.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/PdfPage.h"
 #include "pdf/detail/MupdfAccess.h"
@@ -22,7 +23,13 @@ DocumentState::~DocumentState() {
   pdf_drop_document(c, doc);
 }
 
+constexpr bool kPageMapsEnabled = false;
+
 void DocumentState::usePageMaps() {
+  // Off for now: with MuPDF 1.21 the page maps leave page objects behind when the document is
+  // dropped (seen under LeakSanitizer in every test that opens a document). Page look-ups walk
+  // the tree until that is understood.
+  if (!kPageMapsEnabled) return;
   if (pageMapsLoaded || pageMapsUnusable) return;
   fz_context* c = ctx();
   int expected = 0;
@@ -58,6 +65,25 @@ namespace {
 
 using detail::guarded;
 
+// A page count that the page tree does not hold would make every per-page loop run over pages that
+// are not there (a one-page file claiming 2,147,483,647 of them).
+void checkPageCount(fz_context* ctx, pdf_document* doc, const char* what) {
+  int claimed = 0;
+  int held = 0;
+  try {
+    claimed = pdf_count_pages(ctx, doc);
+    held = detail::countPageTreeLeaves(ctx, doc, claimed);
+  } catch (...) {
+    pdf_drop_document(ctx, doc);
+    throw;
+  }
+  if (held < claimed || claimed < 0) {
+    pdf_drop_document(ctx, doc);
+    throw PdfIOException(std::string(what) + ": the page tree claims " + std::to_string(claimed) +
+                         " pages but holds " + std::to_string(held));
+  }
+}
+
 // Opens and checks the page tree at once, so that a file that is no PDF at all fails here and not
 // at the first page. Takes ownership of stream.
 pdf_document* openStream(fz_context* ctx, fz_stream* stream, const char* what) {
@@ -80,6 +106,7 @@ pdf_document* openStream(fz_context* ctx, fz_stream* stream, const char* what) {
     pdf_drop_document(ctx, doc);
     throw PdfIOException(std::string(what) + ": the document is password protected");
   }
+  checkPageCount(ctx, doc, what);
   return doc;
 }
 

@@ -98,8 +98,11 @@ PdfRectangle PdfPage::cropBox() const {
 
 int PdfPage::rotation() const {
   fz_context* ctx = document_->ctx();
-  int rotate = pdf_to_int(ctx, inherited(ctx, obj(pageObject_), PDF_NAME(Rotate)));
-  return ((rotate % 360) + 360) % 360;
+  const long long rotate = pdf_to_int(ctx, inherited(ctx, obj(pageObject_), PDF_NAME(Rotate)));
+  // A value that is no multiple of 90 goes to the nearest quarter turn, as the library draws the
+  // page, so that analysis, framing, export and renderer all see one rotation.
+  const long long reduced = ((rotate % 360) + 360) % 360;
+  return static_cast<int>(((reduced + 45) / 90) * 90 % 360);
 }
 
 void PdfPage::processContent(PdfContentListener& listener) const { detail::runContent(*this, listener); }

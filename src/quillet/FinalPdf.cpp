@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ extern "C" void removeTemporaryFileAndExit(int signal) {
   }
   ::_exit(128 + signal);
 }
+
+// The process that started the renderer. When it dies during an export its pipe ends too, which
+// must not read as "write the final PDF now": the user's file stays as it was.
+pid_t startingParent = 0;
+
+bool parentGone() { return startingParent != 0 && ::getppid() != startingParent; }
 
 void installTerminationHandlers() {
   struct sigaction action {};
@@ -107,6 +114,9 @@ class TemporaryFile {
 
   void renameTo(const std::filesystem::path& target) {
     TerminationBlock block;
+    if (parentGone()) {
+      removeTemporaryFileAndExit(SIGTERM);
+    }
     std::error_code error;
     std::filesystem::rename(path_, target, error);
     if (error) {
@@ -121,7 +131,23 @@ class TemporaryFile {
 
 }  // namespace
 
+void watchParent() {
+  startingParent = ::getppid();
+  // The parent's death then ends the renderer as a termination request does; the handlers come
+  // last, so that one in place shows that the watch is.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (parentGone()) {
+    ::_exit(128 + SIGTERM);
+  }
+  installTerminationHandlers();
+}
+
+bool parentHasGone() { return parentGone(); }
+
 void writeFinalPdf(const std::filesystem::path& source, const std::filesystem::path& target) {
+  if (parentGone()) {
+    throw std::runtime_error("the application that asked for the final PDF has gone");
+  }
   // The target folder is tried first, so that an unwritable target fails before a long read.
   TemporaryFile temporary(target);
   pdf::PdfDocument document = pdf::PdfDocument::open(source);

@@ -7,7 +7,13 @@ namespace folivex::quillet {
 // Writes the final form of the PDF at source to target: unused objects removed, streams
 // compressed, outline, document information and page boxes as they are. The file is written
 // beside target under a temporary name and renamed over it only when complete, so that a failed
-// write never leaves a partial file, nor an old file that looks new. Throws on failure.
+// write never leaves a partial file, nor an old file that looks new. Throws on failure, and when
+// the parent has gone (its input ended because it died, not because it asked for the PDF).
+// Makes the death of the process that started the renderer end it as SIGTERM does (a temporary
+// file removed); call first thing. Afterwards parentHasGone() tells whether it has died.
+void watchParent();
+bool parentHasGone();
+
 void writeFinalPdf(const std::filesystem::path& source, const std::filesystem::path& target);
 
 }  // namespace folivex::quillet

@@ -89,8 +89,18 @@ int pageMode(const std::string& pdfPath) {
 }
 
 int finalPdfMode(const std::string& pdfPath, const std::string& outputPath) {
-  // The client sends nothing; the end of the input is the signal to write.
+  folivex::quillet::watchParent();
+  // The client sends nothing; the end of the input is the signal to write, unless the input
+  // ended because the client died. A dying process closes its files before its children are
+  // handed to another parent, so the check waits a moment for that to show.
   for (std::string line; readLine(line);) {
+  }
+  for (int i = 0; i < 20 && !folivex::quillet::parentHasGone(); ++i) {
+    ::usleep(1000);
+  }
+  if (folivex::quillet::parentHasGone()) {
+    problem("the application has gone; the final PDF is not written");
+    return 1;
   }
   try {
     folivex::quillet::writeFinalPdf(pdfPath, outputPath);

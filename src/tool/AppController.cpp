@@ -31,6 +31,8 @@
 
 namespace folivex::tool {
 
+std::unique_ptr<PageImageProvider> createPageImageProvider(AppController& controller);
+
 namespace {
 
 // Gives a popup menu of the view to the menu button that opens it.
@@ -80,9 +82,13 @@ AppController::AppController(App& app)
   }
   // The view loads here, not later: a view or image that is missing stops the start-up.
   getRoot();
+  pageImageProvider = createPageImageProvider(*this);
 }
 
-AppController::~AppController() = default;
+AppController::~AppController() {
+  // The cache's worker reads the controller: it ends before anything else of it goes.
+  pageImageProvider.reset();
+}
 
 void AppController::initialize() {
   AbstractJFXController::initialize();

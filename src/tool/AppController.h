@@ -20,6 +20,8 @@
 #include "tool/AppConfig.h"
 #include "tool/AppData.h"
 #include "tool/ProjectSettings.h"
+#include "tool/logic/PageImageProvider.h"
+#include "tool/logic/UndoHistory.h"
 #include "zef/AbstractJFXController.h"
 #include "zef/ControlStates.h"
 #include "zef/ObservableBoolean.h"
@@ -39,6 +41,10 @@ class QMenuBar;
 class QScrollArea;
 class QTableWidget;
 class QToolButton;
+
+namespace folivex::tool {
+class PageView;
+}
 
 namespace folivex::pdf {
 class PdfDocument;
@@ -142,6 +148,11 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void onWindowClose(QCloseEvent* event);
   void updateAppData(bool projectOpened);
   void updateProjectView();
+  // The page image of the current page for the page view: the unrenderable-page image for a
+  // page that cannot be rendered.
+  QImage getPageImage(int pageNumber, geom::Rotation pageRotation);
+  // The open project's renderer client; null while none is open.
+  std::shared_ptr<service::render::PdfRenderService> currentRenderService() const { return pdfRenderService; }
 
   // --- edits and history (AppControllerEdit.cpp) ---
   using ProjectEditor = std::function<void(data::ProjectData&)>;
@@ -165,6 +176,8 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // --- groups (AppControllerGroups.cpp) ---
   void initGroupsView();
   void updatePageGroup();
+  // The selected row of the groups table, -1 for none.
+  int getSelectedGroupRow() const;
 
   // --- page settings (AppControllerPageSettings.cpp) ---
   void setTextExcludedPages();
@@ -179,6 +192,11 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void initFramesView();
   void updateFramesView();
   void moveSelectedFrame(int delta);
+
+  // --- export (AppControllerExport.cpp) ---
+  // The export of the Crop command on the project record projectData; closeResult is the crop
+  // dialog's button (OK opens the result). Shows its failures itself and returns normally.
+  void cropProject(const data::ProjectData& projectData, zef::ButtonType closeResult);
 
  public slots:
   // File menu and toolbar.
@@ -244,7 +262,8 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void closeRequested(QCloseEvent* event) override;
 
   App& app;
-  // The page image cache of the open project comes with PageImageProvider.
+  // The page images of the open project; its worker is stopped before the renderer client goes.
+  std::unique_ptr<PageImageProvider> pageImageProvider;
   std::unique_ptr<service::crop::PdfCropService> pdfCropService;
   int pageLeft = 0;
   int pageTop = 0;
@@ -252,19 +271,22 @@ class AppController : public zef::AbstractJFXController, public Constants {
   int pageBordersHeight = 0;
   std::unique_ptr<pdf::PdfDocument> pdfDocument;
   std::shared_ptr<service::render::PdfRenderService> pdfRenderService;
-  std::vector<unsigned char> pdfData;
+  // Shared with a running export, which may outlive the project it was started from.
+  std::shared_ptr<const std::vector<unsigned char>> pdfData;
   zef::ObservableBoolean opened;
   zef::ObservableBoolean notOpened;
-  std::shared_ptr<data::ProjectData> initialProjectData;
-  std::array<std::shared_ptr<data::ProjectData>, DATA_CHANGES_SIZE> dataChanges;
-  int dataChangeIndex = 0;
-  int dataChangeOffset = 0;
-  int dataChangesCount = 0;
+  // The ring of snapshots behind Undo and Redo, and the snapshot taken at open or save
+  // (initialProjectData) against which unsaved changes are found.
+  UndoHistory dataChanges;
   bool updatingFramesView = false;
   bool dragging = false;
   double prevX = 0;
   double prevY = 0;
   std::unique_ptr<zef::lang::concurrent::SingleThreadExecutor> taskExecutorService;
+  // The file the last export wrote and the project it wrote it for (project file and PDF): Crop
+  // asks before it replaces any other existing file.
+  std::optional<std::filesystem::path> lastCropOutputFile;
+  std::string lastCropOutputProject;
   // Every enabled and visible state that follows whether a project is open.
   zef::ControlStates controlStates;
 
@@ -313,6 +335,12 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // widget class replaces through createCustomWidget once it exists.
   QWidget* cnvPageView = nullptr;
   QMenu* cxmPageView = nullptr;
+  // The page image and its frames, in place of the view's placeholder canvas.
+  PageView* pageView = nullptr;
+  // What the last redraw drew: the page image and its size at the current zoom.
+  QImage pageImage;
+  QSize canvasSize;
+  bool pageViewRefreshQueued = false;
   QAction* mniPageExclude = nullptr;
   QMenu* mnuPageRotation = nullptr;
   QActionGroup* tggPageRotation = nullptr;

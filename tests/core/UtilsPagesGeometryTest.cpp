@@ -6,6 +6,7 @@
 
 #include "Utils.h"
 #include "pdf/PdfDocument.h"
+#include "pdf/PdfPage.h"
 #include "support/PdfFixtureWriter.h"
 
 namespace folivex {
@@ -125,15 +126,18 @@ TEST(UtilsPagesTest, ADocumentHandleWithoutDocumentIsAMissingArgument) {
   }
 }
 
-TEST(UtilsPagesTest, AnOwnRotationThatIsNoQuarterTurnFails) {
-  PdfFixtureWriter w;
-  w.addPage({.rotate = 45});
-  const PdfDocument d = PdfDocument::open(w.build());
-  try {
-    Utils::getCropPageSize(d, 1, Rotation::R_0);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "Rotation must a multiple of 90!");
+// An own rotation that is no quarter turn is taken as the nearest one, as the renderer draws the
+// page, so that analysis and export agree with the page images instead of failing.
+TEST(UtilsPagesTest, AnOwnRotationThatIsNoQuarterTurnIsTheNearestOne) {
+  const std::pair<int, int> cases[] = {{45, 90}, {44, 0}, {135, 180}, {-45, 0}, {-46, 270}, {315, 0}, {450, 90}, {2147483647, 90}};
+  for (const auto& [rotate, quarter] : cases) {
+    SCOPED_TRACE(rotate);
+    PdfFixtureWriter w;
+    w.addPage({.rotate = rotate});
+    const PdfDocument d = PdfDocument::open(w.build());
+    EXPECT_EQ(d.page(1).rotation(), quarter);
+    const geom::Size size = Utils::getCropPageSize(d, 1, Rotation::R_0);
+    EXPECT_EQ(size.width(), quarter % 180 == 0 ? 612 : 792);
   }
 }
 

@@ -42,24 +42,28 @@ TEST(UtilsTableOfContentsTest, NoOutlineOrAnEmptyOneGivesNoEntries) {
 struct KindCase {
   const char* name;
   std::string destination;  // with PAGE for page 3
+  bool onPage3;
   std::optional<PdfPoint> position;
 };
 
+// An entry without a top coordinate is on its page without a position.
 const KindCase kKindCases[] = {
-    {"XYZ", "/Dest [PAGE /XYZ 72 700 0]", PdfPoint{72, 700}},
-    {"XYZWithNulls", "/Dest [PAGE /XYZ null 650 null]", PdfPoint{0, 650}},
-    {"FitH", "/Dest [PAGE /FitH 500]", PdfPoint{0, 500}},
-    {"FitBH", "/Dest [PAGE /FitBH 480]", PdfPoint{0, 480}},
-    {"FitV", "/Dest [PAGE /FitV 36]", PdfPoint{36, 0}},
-    {"FitBV", "/Dest [PAGE /FitBV 40]", PdfPoint{40, 0}},
-    {"FitR", "/Dest [PAGE /FitR 10 20 300 400]", PdfPoint{10, 400}},
-    {"Fit", "/Dest [PAGE /Fit]", PdfPoint{0, 0}},
-    {"FitB", "/Dest [PAGE /FitB]", PdfPoint{0, 0}},
-    {"SinglePrecision", "/Dest [PAGE /XYZ 72 700.123456789 0]", PdfPoint{72, 700.123456789f}},
-    {"GoToAction", "/A << /S /GoTo /D [PAGE /FitH 300] >>", PdfPoint{0, 300}},
-    {"OtherAction", "/A << /S /URI /URI (http://example.org/) >>", std::nullopt},
-    {"NoDestination", "", std::nullopt},
-    {"NotAPage", "/Dest [(nothing) /Fit]", std::nullopt},
+    {"XYZ", "/Dest [PAGE /XYZ 72 700 0]", true, PdfPoint{72, 700}},
+    {"XYZWithNullLeft", "/Dest [PAGE /XYZ null 650 null]", true, PdfPoint{0, 650}},
+    {"XYZAllNull", "/Dest [PAGE /XYZ null null null]", true, std::nullopt},
+    {"FitH", "/Dest [PAGE /FitH 500]", true, PdfPoint{0, 500}},
+    {"FitHNull", "/Dest [PAGE /FitH null]", true, std::nullopt},
+    {"FitBH", "/Dest [PAGE /FitBH 480]", true, PdfPoint{0, 480}},
+    {"FitV", "/Dest [PAGE /FitV 36]", true, std::nullopt},
+    {"FitBV", "/Dest [PAGE /FitBV 40]", true, std::nullopt},
+    {"FitR", "/Dest [PAGE /FitR 10 20 300 400]", true, PdfPoint{10, 400}},
+    {"Fit", "/Dest [PAGE /Fit]", true, std::nullopt},
+    {"FitB", "/Dest [PAGE /FitB]", true, std::nullopt},
+    {"SinglePrecision", "/Dest [PAGE /XYZ 72 700.123456789 0]", true, PdfPoint{72, 700.123456789f}},
+    {"GoToAction", "/A << /S /GoTo /D [PAGE /FitH 300] >>", true, PdfPoint{0, 300}},
+    {"OtherAction", "/A << /S /URI /URI (http://example.org/) >>", false, std::nullopt},
+    {"NoDestination", "", false, std::nullopt},
+    {"NotAPage", "/Dest [(nothing) /Fit]", false, std::nullopt},
 };
 
 class UtilsTableOfContentsKindTest : public ::testing::TestWithParam<KindCase> {};
@@ -71,7 +75,7 @@ TEST_P(UtilsTableOfContentsKindTest, ReadsThePageAndThePointByKind) {
   f.writer.setOutline({{"Entry", destination, {}}});
   const auto entries = Utils::getTableOfContents(f.open());
   ASSERT_EQ(entries.size(), 1u);
-  const std::optional<int> page = GetParam().position ? std::optional<int>(3) : std::nullopt;
+  const std::optional<int> page = GetParam().onPage3 ? std::optional<int>(3) : std::nullopt;
   EXPECT_EQ(entries[0], leaf("Entry", page, GetParam().position));
 }
 
@@ -88,10 +92,10 @@ TEST(UtilsTableOfContentsTest, KeepsNestingAndOrder) {
       {"Über alles — 東京", "", {}},
   });
   const std::vector<TocEntry> expected{
-      TocEntry("Part I", 1, PdfPoint{0, 0},
+      TocEntry("Part I", 1, std::nullopt,
                {TocEntry("Chapter 1", 1, PdfPoint{72, 600},
                          {leaf("Section 1.1", 2, PdfPoint{0, 700}), leaf("Section 1.2")}),
-                leaf("Chapter 2", 3, PdfPoint{0, 0})}),
+                leaf("Chapter 2", 3, std::nullopt)}),
       leaf("Über alles — 東京"),
   };
   EXPECT_EQ(Utils::getTableOfContents(f.open()), expected);
@@ -118,8 +122,8 @@ const NamedCase kNamedCases[] = {
     {"StringInTheNameTree", "/Dest (chap1)", 2, PdfPoint{72, 500}},
     {"NameInTheNameTree", "/Dest /chap2", 3, PdfPoint{0, 640}},
     {"GoToANamedDestination", "/A << /S /GoTo /D (chap1) >>", 2, PdfPoint{72, 500}},
-    {"OldStyleDictionary", "/Dest /old", 1, PdfPoint{0, 0}},
-    {"DictionaryWithD", "/Dest (dict)", 1, PdfPoint{30, 0}},
+    {"OldStyleDictionary", "/Dest /old", 1, std::nullopt},
+    {"DictionaryWithD", "/Dest (dict)", 1, std::nullopt},
     {"NameLeadingToAName", "/Dest (alias)", 3, PdfPoint{0, 640}},
     {"Unknown", "/Dest (missing)", std::nullopt, std::nullopt},
     {"LeadsOutsideTheDocument", "/Dest (gone)", std::nullopt, std::nullopt},
@@ -162,7 +166,7 @@ TEST(UtilsTableOfContentsTest, ACyclicOutlineEndsWhereItLeadsBack) {
   f.writer.set(b, "<< /Title (B) /Parent " + ref(root) + " /Next " + ref(a) + " /Dest [" + f.page(2) + " /Fit] >>");
   f.writer.addCatalogEntries("/Outlines " + ref(root));
   EXPECT_EQ(Utils::getTableOfContents(f.open()),
-            (std::vector<TocEntry>{leaf("A", 1, PdfPoint{0, 0}), leaf("B", 2, PdfPoint{0, 0})}));
+            (std::vector<TocEntry>{leaf("A", 1, std::nullopt), leaf("B", 2, std::nullopt)}));
 }
 
 TEST(UtilsTableOfContentsTest, AnAbsurdlyDeepOutlineDoesNotExhaustTheStack) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "zef/lang/RandomUuid.h"
+#include "zef/lang/concurrent/ExecutionControl.h"
 
 namespace folivex::engine::epub {
 
@@ -290,8 +291,9 @@ void EpubWriter::validate(const EpubBook& book) {
   for (const TocEntry& entry : book.tocEntries()) validateEntry(entry, book.pages().size());
 }
 
-void EpubWriter::write(const EpubBook& book, const fs::path& target) {
+void EpubWriter::write(const EpubBook& book, const fs::path& target, const std::function<bool()>& cancelled) {
   validate(book);
+  auto isCancelled = [&] { return cancelled && cancelled(); };
   std::string bookId = zef::lang::randomUuid();
   fs::path temporary = makeTemporaryFile(target);
   zip_t* za = nullptr;
@@ -338,8 +340,15 @@ void EpubWriter::write(const EpubBook& book, const fs::path& target) {
       texts.push_back(pageXhtml(i, imageEntryName(i, book.pages()[i])));
       addBuffer(za, "OEBPS/pages/page_" + std::to_string(i) + ".xhtml", texts.back());
     }
+    if (cancelled) {
+      // Writing thousands of images takes a while; libzip asks between entries.
+      zip_register_cancel_callback_with_state(
+          za, [](zip_t*, void* state) { return (*static_cast<const std::function<bool()>*>(state))() ? 1 : 0; },
+          nullptr, const_cast<std::function<bool()>*>(&cancelled));
+    }
     if (zip_close(za) != 0) zipFailure("Cannot write " + temporary.string(), za);
     za = nullptr;
+    if (isCancelled()) throw zef::lang::concurrent::CancellationException();
 
     std::error_code ec;
     fs::rename(temporary, target, ec);
@@ -351,6 +360,7 @@ void EpubWriter::write(const EpubBook& book, const fs::path& target) {
     if (za) zip_discard(za);
     std::error_code ignored;
     fs::remove(temporary, ignored);
+    if (isCancelled()) throw zef::lang::concurrent::CancellationException();
     throw;
   }
 }

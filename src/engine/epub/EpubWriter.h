@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,10 @@ class EpubWriter {
 
   // Validates, writes to a temporary file beside the target and moves it into place; an
   // existing target is replaced. I/O failures are std::runtime_error, the temporary file removed.
-  static void write(const EpubBook& book, const std::filesystem::path& target);
+  // When cancelled answers true while the book is written, or just before the target is replaced,
+  // the temporary file is removed, the target left as it was, and CancellationException thrown.
+  static void write(const EpubBook& book, const std::filesystem::path& target,
+                    const std::function<bool()>& cancelled = {});
 
   // Escapes &, <, > and the double quote (apostrophes stay) and drops what XML 1.0 cannot
   // hold at all (control characters, U+FFFE/U+FFFF, malformed UTF-8), so that no text

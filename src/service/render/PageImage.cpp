@@ -1,6 +1,9 @@
 #include "service/render/PageImage.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -58,8 +61,36 @@ namespace {
 
 struct PngFailure {
   char message[256] = "";
-  bool opened = false;  // the file was created or truncated, so a failure leaves it to be removed
+  bool created = false;  // this call made the file, so a failure removes it
+  bool wasEmpty = false;  // an empty file that was there before: a failure makes it empty again
 };
+
+// Opens the image file without ever truncating one that holds something: a new file, or an empty
+// regular one (a temporary file that the requester made for the image). Returns 0 or an errno value.
+int openImageFile(const char* path, PngFailure* failure, std::FILE** file) {
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    failure->created = true;
+  } else {
+    if (errno != EEXIST) return errno;
+    fd = ::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP ? EEXIST : errno;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
+      ::close(fd);
+      return EEXIST;
+    }
+    failure->wasEmpty = true;
+  }
+  *file = ::fdopen(fd, "wb");
+  if (*file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    failure->wasEmpty = false;
+    return error;
+  }
+  return 0;
+}
 
 void onPngError(png_structp png, png_const_charp message) {
   auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
@@ -73,11 +104,11 @@ void onPngWarning(png_structp, png_const_charp) {}
 // Returns 0 on success, else an errno value (or -1 for a libpng error described in failure).
 int writePngFile(const char* path, const PageImage* image, PngFormat format, int level, unsigned char* packed,
                  PngFailure* failure) {
-  std::FILE* volatile file = std::fopen(path, "wb");
-  if (file == nullptr) {
-    return errno != 0 ? errno : EIO;
+  std::FILE* opened = nullptr;
+  if (const int error = openImageFile(path, failure, &opened)) {
+    return error;
   }
-  failure->opened = true;
+  std::FILE* volatile file = opened;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, onPngError, onPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
@@ -147,11 +178,19 @@ void writePng(const std::filesystem::path& path, const PageImage& image, PngForm
   if (result == 0) {
     return;
   }
-  if (failure.opened) {
+  if (failure.created) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+  } else if (failure.wasEmpty) {
+    // The stream is closed; the file was empty before and is made so again.
+    if (const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+      [[maybe_unused]] const int ignored = ::ftruncate(fd, 0);
+      ::close(fd);
+    }
   }
-  const std::string reason = result < 0 ? std::string(failure.message) : std::generic_category().message(result);
+  const std::string reason = result == EEXIST ? std::string("the file exists and is not empty")
+                             : result < 0     ? std::string(failure.message)
+                                              : std::generic_category().message(result);
   throw std::runtime_error("Cannot write the image file " + path.string() + ": " + reason);
 }
 

@@ -39,8 +39,10 @@ enum class PngFormat {
 // encoding takes two to ten times longer for 10-20 per cent less.
 inline constexpr int kDefaultPngCompression = 3;
 
-// Writes the image as a PNG file at path. Throws std::runtime_error naming the path when the file
-// cannot be written; a partly written file is removed.
+// Writes the image as a PNG file at path: a new file, or an empty one that the caller made for it.
+// A file that holds anything (another image, the PDF being rendered) is never truncated: writing
+// fails. Throws std::runtime_error naming the path when the file cannot be written; a file made
+// here is then removed, an empty one that was there is left empty.
 void writePng(const std::filesystem::path& path, const PageImage& image, PngFormat format,
               int compressionLevel = kDefaultPngCompression);
 

@@ -1,5 +1,8 @@
 #include "service/render/RenderMessageXml.h"
 
+#include "zef/lang/JavaNumbers.h"
+#include "zef/lang/XmlWriter.h"
+
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -26,6 +29,9 @@ std::string writeMessage(std::string_view root,
 
 std::map<std::string, std::string> readMessage(std::string_view xml, std::string_view root,
                                                const std::vector<std::string_view>& names) {
+  // Malformed UTF-8 reads as U+FFFD, as in the stored files, so that a message reads as it writes.
+  const std::string valid = zef::lang::XmlWriter::toValidUtf8(xml);
+  xml = valid;
   pugi::xml_document document;
   // Blank-only text is a value (a path of one space), so keep it.
   const pugi::xml_parse_result parsed =
@@ -83,17 +89,11 @@ std::map<std::string, std::string> readMessage(std::string_view xml, std::string
 }
 
 int readInt(const std::string& text, std::string_view element) {
-  int value = 0;
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  if (begin != end && *begin == '+') {
-    ++begin;  // a leading plus is a decimal integer too
-  }
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end) {
+  const std::optional<std::int32_t> value = zef::lang::parseInt(text);
+  if (!value) {
     throw std::invalid_argument("<" + std::string(element) + "> is not a 32-bit integer: \"" + text + "\"");
   }
-  return value;
+  return *value;
 }
 
 bool readBoolean(const std::string& text, std::string_view element) {

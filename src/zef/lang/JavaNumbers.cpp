@@ -1,5 +1,7 @@
 #include "zef/lang/JavaNumbers.h"
 
+#include <cstdint>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -184,5 +186,21 @@ float javaMax(float a, float b) {
 std::string floatToString(float value) { return javaText(value); }
 
 std::string doubleToString(double value) { return javaText(value); }
+
+std::optional<std::int32_t> parseInt(std::string_view text) {
+  std::string_view digits = text;
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits[0] < '0' || digits[0] > '9') return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > std::int64_t{1} << 31) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
 
 }  // namespace folivex::zef::lang

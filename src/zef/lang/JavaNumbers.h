@@ -26,6 +26,9 @@ std::string doubleToString(double value);
 // with an optional fraction and exponent and an optional f/F/d/D suffix. The value is the
 // nearest one (correct rounding). Anything else, including hexadecimal forms, is nullopt.
 std::optional<float> parseFloat(std::string_view text);
+// The one integer grammar of the stored files, the renderer messages and page ranges: an optional
+// single sign ("+" or "-") and decimal digits, within 32 bits. "+-3", "++3", " 3" and "" are none.
+std::optional<std::int32_t> parseInt(std::string_view text);
 std::optional<double> parseDouble(std::string_view text);
 
 }  // namespace folivex::zef::lang

@@ -340,6 +340,41 @@ TEST(ProjectFileTest, PageBudgetOfOneDocument) {
   EXPECT_THROW(ProjectData::X_STREAM().fromXML(xml), XStreamException);
 }
 
+// What cannot be read back is not written: the file keeps its previous contents.
+TEST(ProjectFileTest, PagesBeyondWhatReadsBackAreRefusedBeforeTheFileIsTouched) {
+  const auto dir = test::freshTempDir("project-page-bounds");
+  struct Case {
+    const char* label;
+    std::vector<std::shared_ptr<PagesRange>> ranges;
+  };
+  const Case cases[] = {
+      {"page beyond 100000", {std::make_shared<PagesRange>(150000)}},
+      {"more than two million pages in all", std::vector<std::shared_ptr<PagesRange>>(21, std::make_shared<PagesRange>(100000))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto project = ProjectData::builder().pagesCount(150000).build();
+    for (std::size_t i = 0; i < c.ranges.size(); ++i) {
+      // Copies, so that no range is written as a reference to another.
+      project->getGroups().push_back(std::make_shared<GroupData>("g" + std::to_string(i), c.ranges[i]->clone(),
+                                                                 std::make_shared<PageData>(),
+                                                                 Optional<PageData>::empty()));
+    }
+    const auto file = dir / "big.crp";
+    std::ofstream(file) << "previous";
+    EXPECT_THROW(Utils::writeZipped(ProjectData::X_STREAM(), project, file), std::invalid_argument);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous");
+  }
+  // The largest that reads back is written and read.
+  auto project = ProjectData::builder().pagesCount(100000).build();
+  project->getGroups().push_back(std::make_shared<GroupData>("all", std::make_shared<PagesRange>(100000),
+                                                             std::make_shared<PageData>(), Optional<PageData>::empty()));
+  Utils::writeZipped(ProjectData::X_STREAM(), project, dir / "largest.crp");
+  EXPECT_EQ(Utils::readZippedAs<ProjectData>(ProjectData::X_STREAM(), dir / "largest.crp")->getGroups()[0]->getPagesRange()->getPages().size(),
+            100000u);
+}
+
 // References into a long list resolve without walking the list each time, so a hand-made
 // file of many references to a far element reads in moments instead of hanging.
 TEST(ProjectFileTest, ManyReferencesToAFarElementReadQuickly) {

@@ -144,7 +144,7 @@ class ExportEndToEndTest : public ::testing::Test {
     });
     pdf_ = test::bytesOf(pdf);
 
-    project_ = ProjectData::builder().pagesCount(7).pdfHashCode(Utils::getPdfHashCode(pdf_)).frontBackPages(true).build();
+    project_ = ProjectData::builder().pdfFilePath("/elsewhere/source.pdf").pagesCount(7).pdfHashCode(Utils::getPdfHashCode(pdf_)).frontBackPages(true).build();
     // General group: odd pages split one tall frame between the blocks; even pages have one
     // landscape frame around the lower block.
     project_->getGroups().push_back(std::make_shared<GroupData>(

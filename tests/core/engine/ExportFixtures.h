@@ -86,7 +86,9 @@ inline std::shared_ptr<data::PageData> layout(std::vector<std::shared_ptr<data::
 inline std::shared_ptr<data::ProjectData> projectFor(const std::vector<unsigned char>& pdf, int pagesCount,
                                                      std::shared_ptr<data::PageData> pageLayout,
                                                      std::shared_ptr<data::CropData> cropData) {
+  // The PDF path only has to be there: the bytes are handed to the export.
   auto project = data::ProjectData::builder()
+                     .pdfFilePath("/elsewhere/source.pdf")
                      .pagesCount(pagesCount)
                      .pdfHashCode(Utils::getPdfHashCode(pdf))
                      .frontBackPages(false)

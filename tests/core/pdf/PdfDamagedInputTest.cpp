@@ -7,6 +7,7 @@
 #include "pdf/PdfContentListener.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfException.h"
+#include "pdf/PdfIOException.h"
 #include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfPage.h"
 #include "support/PdfFixtureWriter.h"
@@ -134,6 +135,40 @@ TEST(PdfDamagedInputTest, UndamagedFixtureReadsFully) {
   Discard discard;
   document.page(1).processContent(discard);
   EXPECT_EQ(discard.events, 5);  // text, image, the form's path and text, the rectangle
+}
+
+// The library trusts the root's /Count; a count that the tree does not hold is refused at open,
+// before any per-page loop can run over pages that are not there.
+TEST(PdfPageTreeTest, ACountThatTheTreeDoesNotHoldIsRefusedAtOpen) {
+  struct Case {
+    const char* label;
+    int pages;
+    std::string rootAttributes;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"one page claiming 2147483647", 1, "/Count 2147483647", false},
+      {"two pages claiming three", 2, "/Count 3", false},
+      {"a kid that is the root itself", 1, "/Kids [4 0 R 2 0 R] /Count 2", false},
+      {"fewer claimed than held", 3, "/Count 2", true},
+      {"the count held", 2, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PdfFixtureWriter w;
+    for (int i = 0; i < c.pages; ++i) w.addPage({});
+    if (!c.rootAttributes.empty()) w.setRootPageTreeAttributes(c.rootAttributes);
+    if (c.opens) {
+      EXPECT_NO_THROW(PdfDocument::open(w.build()));
+      continue;
+    }
+    try {
+      PdfDocument::open(w.build());
+      ADD_FAILURE() << "opened";
+    } catch (const PdfIOException& error) {
+      EXPECT_NE(std::string(error.what()).find("the page tree claims"), std::string::npos) << error.what();
+    }
+  }
 }
 
 }  // namespace

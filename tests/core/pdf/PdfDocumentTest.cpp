@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Rotations, PdfPageRotationTest,
                                            RotationCase{"fromRoot", std::nullopt, "/Rotate 270", "", 270},
                                            RotationCase{"fromNode", std::nullopt, "/Rotate 90", "/Rotate 180", 180},
                                            RotationCase{"ownWins", 0, "/Rotate 90", "", 0},
-                                           RotationCase{"notAQuarter", 45, "", "", 45}),
+                                           RotationCase{"notAQuarter", 45, "", "", 90}),  // the nearest quarter turn, as drawn
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PdfDocumentTest, PagesUnderIntermediateNodesKeepTreeOrder) {

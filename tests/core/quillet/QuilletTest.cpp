@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +44,7 @@ const FixturePage kPages[] = {
     {std::nullopt, std::nullopt},           // 1: crop box = media box
     {FixtureBox{10, 5, 150, 80}, 90},       // 2: offset crop box, turned by the page itself
     {FixtureBox{-20, -10, 120, 80}, std::nullopt},  // 3: crop box partly outside the media box
+    {std::nullopt, 45},                     // 4: no quarter turn; drawn as the nearest one, 90
 };
 
 void writeFixture(const std::filesystem::path& path) {
@@ -152,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Own rotation 90 plus R_270 is a whole turn: the crop box upright, shifted by its corner.
         RenderCase{"own90_r270", 2, Rotation::R_270, 72, ImageType::MONOCHROME, false, 150, 80, {10, 45, 40, 30}},
         RenderCase{"own90_r0", 2, Rotation::R_0, 72, ImageType::COLOR, false, 80, 150, {5, 10, 30, 40}},
+        // /Rotate 45 is drawn as 90, and crop space agrees: as page 1 turned by R_90.
+        RenderCase{"own45_r0", 4, Rotation::R_0, 72, ImageType::COLOR, false, 100, 200, {10, 20, 30, 40}},
         // The image shows the whole crop box, also where it reaches past the media box (left blank
         // there), so that it agrees with the crop space of the frames.
         RenderCase{"beyond_media", 3, Rotation::R_0, 72, ImageType::BLACK_AND_WHITE, false, 120, 80,
@@ -177,9 +185,11 @@ TEST_F(QuilletTest, BadRequestsAreAnsweredInOrderAndTheRendererGoesOn) {
     std::string messagePart;  // empty: succeeds
   };
   const Case cases[] = {
-      {{0, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 0 is not in 1..3"},
+      {{0, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 0 is not in 1..4"},
       {{1, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, ""},
-      {{4, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 4 is not in 1..3"},
+      {{5, Rotation::R_0, ImageType::COLOR, 72, false, good.string()}, "Page 5 is not in 1..4"},
+      // The image path must never take the PDF being rendered (nor any file that holds something).
+      {{1, Rotation::R_0, ImageType::COLOR, 72, false, pdf_->string()}, "exists and is not empty"},
       {{1, Rotation::R_0, ImageType::COLOR, 0, false, good.string()}, "Density 0 dpi"},
       {{1, Rotation::R_0, ImageType::COLOR, 1'000'000, false, good.string()}, "Density 1000000 dpi"},
       {{1, Rotation::R_0, ImageType::COLOR, 72, false, (*dir_ / "missing" / "x.png").string()}, "missing/x.png"},
@@ -365,6 +375,60 @@ TEST_F(QuilletFinalPdfTest, ATerminatedRendererLeavesNoTemporaryFile) {
   EXPECT_TRUE(temporarySeen);
   client.close();  // terminates the renderer, as a cancelled export does
   EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"source pipe", "temporär & roh.pdf"}));
+}
+
+// Whether a process runs; one that has exited but was not reaped (its parent died) does not.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z' && line[end + 2] != 'X';
+}
+
+bool handlesTermination(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+TEST_F(QuilletFinalPdfTest, AnApplicationThatDiesLeavesTheTargetAsItWas) {
+  const auto target = dir_ / "Ergebnis.pdf";
+  std::ofstream(target) << "the user's file";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "input held open by another process" : "input ends with the parent");
+    ChildProcess parent({(test::binaryDir() / "quillet_parent").string(), held ? "held" : "ends",
+                         (test::binaryDir() / "quillet").string(), source_.string(), target.string()});
+    LineReader lines(parent.outputFd());
+    const std::optional<std::string> pids = lines.readLine();
+    ASSERT_TRUE(pids.has_value());
+    std::istringstream in(*pids);
+    pid_t renderer = 0;
+    pid_t holder = 0;
+    in >> renderer >> holder;
+    // The renderer watches its parent once it handles SIGTERM; killing the parent before that
+    // would only test a renderer started by an orphan.
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!handlesTermination(renderer) && std::chrono::steady_clock::now() < started) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(parent.pid(), SIGKILL);
+    ASSERT_TRUE(parent.waitFor(std::chrono::seconds(10)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running(renderer) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(running(renderer)) << "the renderer is still running";
+    if (holder > 0) {
+      EXPECT_TRUE(running(holder)) << "the input ended before the renderer did";
+      ::kill(holder, SIGKILL);
+    }
+    std::ifstream file(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), "the user's file");
+    EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"Ergebnis.pdf", "temporär & roh.pdf"}));
+  }
 }
 
 TEST(QuilletDefaultLookupTest, TheClientFindsTheBuiltRendererWithoutAnyVariable) {

@@ -61,7 +61,9 @@ TEST(PropertiesSyntaxTest, MalformedUnicodeEscapeFails) {
 
 TEST(MessagesBundleTest, HoldsTheApplicationTextsAsStored) {
   const MessageSource& messages = MessageSource::messages();
-  EXPECT_EQ(messages.entries().size(), 36u);
+  // The specified texts and the export's two of its own (replacing a file, the project file).
+  EXPECT_EQ(messages.entries().size(), 38u);
+  EXPECT_EQ(messages.getMessage("crop.error.outputIsProjectFile"), "The output file must not be the project file!");
   EXPECT_EQ(messages.getMessage("validation.required"), "Required");
   EXPECT_EQ(messages.getMessage("app.error.openProject"), "Failed to open project ''{0}''!");
   EXPECT_EQ(messages.getMessage("crop.button.cropAndOpen"), "Crop & Open");

@@ -16,7 +16,7 @@ class ChangedAppController : public tool::AppController {
   void openChanged() {
     getAppData().setProjectData(data::ProjectData::builder().pagesCount(3).build());
     getAppData().setProjectSettings(std::make_shared<tool::ProjectSettings>());
-    initialProjectData = data::ProjectData::builder().pagesCount(4).build();
+    dataChanges.start(*data::ProjectData::builder().pagesCount(4).build());
     opened.set(true);
   }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ProjectData.h"
+#include "support/NewProjectRecord.h"
 #include "pdf/PdfDocument.h"
 #include "support/PdfFixtureWriter.h"
 #include "tool/AppController.h"
@@ -19,7 +20,7 @@ class DocumentAppController : public tool::AppController {
  public:
   using AppController::AppController;
   void openDocument(const pdf::PdfDocument& document, int pagesCount) {
-    getAppData().setProjectData(data::ProjectData::builder().pagesCount(pagesCount).build());
+    getAppData().setProjectData(test::newProjectRecord(pagesCount));
     getAppData().setProjectSettings(std::make_shared<tool::ProjectSettings>());
     pdfDocument = std::make_unique<pdf::PdfDocument>(document);
     opened.set(true);

@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "core/engine/EpubTestTools.h"
 #include "core/engine/ExportFixtures.h"
 #include "engine/PdfCropServiceImpl.h"
 #include "pdf/PdfDocument.h"
+#include "pdf/PdfOutlineItem.h"
 #include "pdf/PdfOutlineNode.h"
 #include "pdf/PdfPage.h"
 #include "service/crop/PdfCropException.h"
@@ -54,6 +58,7 @@ struct Export {
   std::shared_ptr<ProjectData> project;
   std::shared_ptr<CropSettings> settings;
   PdfCropServiceImpl service;
+  std::optional<fs::path> preexisting;  // a file that must come out of the export unchanged
 };
 
 struct FailureCase {
@@ -93,6 +98,16 @@ TEST_P(ExportFailureTest, FailsWithItsMessageAndLeavesNoTemporaryFile) {
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
   EXPECT_EQ(e.pdf, source);
+  // Nothing else appears beside the output, under any name.
+  for (const auto& entry : fs::directory_iterator(e.env.dir())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "tmp" || name == "home" || name == "source.pdf" || (e.preexisting && entry.path() == *e.preexisting)) continue;
+    ADD_FAILURE() << "left behind: " << name;
+  }
+  if (e.preexisting) {
+    std::ifstream in(*e.preexisting, std::ios::binary);
+    EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), source);
+  }
 }
 
 void setSplit(Export& e, std::optional<bool> split) { e.project->getGroups()[0]->getPageData()->getFrames()[1]->setSplit(split); }
@@ -168,6 +183,32 @@ INSTANTIATE_TEST_SUITE_P(
                       e.project->setPdfFilePath(source.string());
                       setCropData(e, builderOf(e).outputFilePath((e.env.dir() / "." / "source.pdf").string()).build());
                     },
+                    "The output file must not be the project's PDF file!"},
+        FailureCase{"OutputNameNotUtf8",
+                    [](Export& e) { setCropData(e, builderOf(e).outputFilePath((e.env.dir() / "r\xE9sultat.pdf").string()).build()); },
+                    "The output file name is not valid UTF-8!"},
+        FailureCase{"ProjectWithoutPdfPath", [](Export& e) { e.project->setPdfFilePath(std::nullopt); },
+                    "The project does not name its PDF file!"},
+        // The PDF was moved: pdfFilePath is stale, and the output path holds the source itself.
+        FailureCase{"OutputHoldsTheMovedSource",
+                    [](Export& e) {
+                      e.project->setPdfFilePath((e.env.dir() / "old" / "source.pdf").string());
+                      e.preexisting = e.env.dir() / "moved.pdf";
+                      std::ofstream(*e.preexisting, std::ios::binary)
+                          .write(reinterpret_cast<const char*>(e.pdf.data()), static_cast<std::streamsize>(e.pdf.size()));
+                      setCropData(e, builderOf(e).outputFilePath(e.preexisting->string()).build());
+                    },
+                    "The output file must not be the project's PDF file!"},
+        FailureCase{"EpubOutputHoldsTheMovedSource",
+                    [](Export& e) {
+                      e.preexisting = e.env.dir() / "moved.epub";
+                      std::ofstream(*e.preexisting, std::ios::binary)
+                          .write(reinterpret_cast<const char*>(e.pdf.data()), static_cast<std::streamsize>(e.pdf.size()));
+                      setCropData(e, builderOf(e)
+                                         .outputFormat(CropData::OutputFormat::EPUB)
+                                         .outputFilePath(e.preexisting->string())
+                                         .build());
+                    },
                     "The output file must not be the project's PDF file!"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -223,6 +264,106 @@ TEST(PdfCropServiceTest, PdfExportReportsItsStepsAndLeavesOnlyTheResult) {
   EXPECT_EQ(control.increments, 3);
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+// The export's messages stay as they are; the log beside them says why.
+TEST(PdfCropServiceTest, FailuresLogTheirCause) {
+  struct Case {
+    const char* label;
+    std::function<void(Export&)> prepare;
+    std::string message;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"lying page count",
+       [](Export& e) {
+         test::PdfFixtureWriter w;
+         w.addPage({});
+         w.setRootPageTreeAttributes("/Count 2147483647");
+         e.pdf = test::bytesOf(w.build());
+       },
+       "Failed to open PDF document!", "the page tree claims 2147483647 pages but holds 1"},
+      {"frame without split flag", [](Export& e) { setSplit(e, std::nullopt); }, "Failed to create cropped document!",
+       "split is marked non-null but is null"},
+      {"renderer fails", [](Export& e) { e.env.useScriptRenderer("cat >/dev/null; echo 'disk full' >&2; exit 3"); },
+       "Failed to render cropped PDF!", "disk full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Export e(std::string("LogsCause_") + c.label);
+    c.prepare(e);
+    ::testing::internal::CaptureStdout();
+    std::string message;
+    try {
+      e.run();
+    } catch (const PdfCropException& failure) {
+      message = failure.what();
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(message, c.message);
+    EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+  }
+}
+
+// Frames without area (a hand-edited project file) show nothing and are left out; the output stays
+// a valid PDF instead of carrying an infinite scale and an empty page box.
+TEST(PdfCropServiceTest, FramesWithoutAreaAreLeftOutAndTheOutputIsValid) {
+  Export e("DegenerateFrames");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  e.project->getGroups()[0]->setPageData(test::layout({test::frame(50, 150, 0, 500), test::frame(50, 150, 300, -20),
+                                                       test::frame(50, 150, 300, 500), test::frame(nan, 150, 300, 500),
+                                                       test::frame(50, 150, 300, 0, true)}));
+  const fs::path result = e.run();
+  EXPECT_EQ(pageCountOf(result), 3);
+  EXPECT_EQ(std::system(("qpdf --check '" + result.string() + "' >/dev/null 2>&1").c_str()), 0);
+
+  e.project->getGroups()[0]->setPageData(test::layout({test::frame(50, 150, 0, 0)}));
+  fs::remove(result);
+  EXPECT_THROW(e.run(), PdfCropException);
+  EXPECT_FALSE(fs::exists(result));
+}
+
+// /Rotate 45 is taken as the nearest quarter turn, as the renderer draws it: the export treats the
+// page as one turned by 90 instead of failing.
+TEST(PdfCropServiceTest, APageRotationThatIsNoQuarterTurnExportsAsTheNearestOne) {
+  std::vector<float> widths;
+  for (const int rotate : {45, 90}) {
+    Export e("Rotate" + std::to_string(rotate));
+    e.pdf = test::bytesOf(test::blockPdf({FixturePage{{Block{100, 500, 200, 100}}, {0, 0, 612, 792}, std::nullopt, rotate}}));
+    e.project = test::projectFor(e.pdf, 1, test::layout({test::frame(50, 100, 600, 300)}), e.cropData);
+    const fs::path result = e.run();
+    const pdf::PdfDocument out = pdf::PdfDocument::open(result);
+    ASSERT_EQ(out.pageCount(), 1);
+    widths.push_back(out.page(1).mediaBox().width);
+  }
+  EXPECT_EQ(widths[0], widths[1]);
+}
+
+// A page cut into a top and a bottom frame: an entry that gives no vertical position (a common
+// way of pointing at a page) opens the page's first output page, not the bottom half.
+TEST(PdfCropServiceTest, OutlineEntriesWithoutAPositionGoToThePagesFirstOutputPage) {
+  const std::pair<const char*, int> kinds[] = {
+      {"/Fit", 1}, {"/FitB", 1}, {"/FitH null", 1}, {"/XYZ null null null", 1}, {"/FitV 100", 1},
+      {"/XYZ 72 null 0", 1}, {"/XYZ 120 300 0", 2}, {"/FitR 60 100 300 320", 2}};
+  Export e("OutlineWithoutPosition");
+  e.pdf = test::bytesOf(test::blockPdf(kPages, nullptr, [&](test::PdfFixtureWriter& w, const std::vector<int>& pages) {
+    std::vector<test::PdfFixtureWriter::OutlineItem> items;
+    for (const auto& [kind, expected] : kinds) {
+      items.push_back({kind, "/Dest [" + test::PdfFixtureWriter::ref(pages[0]) + " " + kind + "]", {}});
+    }
+    w.setOutline(items);
+  }));
+  e.project = test::projectFor(e.pdf, 3, test::layout({test::frame(50, 50, 500, 300), test::frame(50, 400, 500, 300)}),
+                               e.cropData);
+  const pdf::PdfDocument out = pdf::PdfDocument::open(e.run());
+  const auto outline = out.outline();
+  ASSERT_TRUE(outline.has_value());
+  ASSERT_EQ(outline->size(), std::size(kinds));
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    EXPECT_EQ(outline->at(i).title, kinds[i].first);
+    ASSERT_TRUE(outline->at(i).destination.has_value());
+    EXPECT_EQ(outline->at(i).destination->pageNumber, kinds[i].second) << kinds[i].first;
+  }
 }
 
 TEST(PdfCropServiceTest, TemporaryPdfExportLeavesTheOutputPathAlone) {
@@ -342,6 +483,7 @@ struct CancelCase {
   std::string atActivity;
   int afterIncrements;
   bool slowRenderer = false;  // so that the cancellation surely comes while it writes
+  bool oldOutput = false;     // an earlier export's file at the output path, which must stay
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
@@ -357,10 +499,16 @@ TEST_P(ExportCancelTest, CancellationPassesUnchangedAndCleansUp) {
   test::RecordingControl control;
   control.cancelAtActivity = c.atActivity;
   control.cancelAfterIncrements = c.afterIncrements;
+  if (c.oldOutput) std::ofstream(e.env.dir() / "out.pdf") << "the earlier export";
   EXPECT_THROW(e.run(&control), CancellationException);
   // Nothing is left, not even the hidden partial file of a renderer stopped while it writes.
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
-  EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+  if (c.oldOutput) {
+    std::ifstream in(e.env.dir() / "out.pdf");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "the earlier export");
+  } else {
+    EXPECT_FALSE(fs::exists(e.env.dir() / "out.pdf"));
+  }
   for (const auto& entry : fs::directory_iterator(e.env.dir())) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
@@ -371,7 +519,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, ExportCancelTest,
                          ::testing::Values(CancelCase{"AtTheStartOfThePageLoop", false, "Preparing to crop PDF...", 0},
                                            CancelCase{"AfterTheFirstPage", false, "", 1},
                                            CancelCase{"WhileTheFinalPdfIsWritten", false, "Generating Table of Contents...", 0, true},
-                                           CancelCase{"EpubWhileTheFinalPdfIsWritten", true, "Generating Table of Contents...", 0}),
+                                           CancelCase{"EpubWhileTheFinalPdfIsWritten", true, "Generating Table of Contents...", 0},
+                                           // Three source pages, then the first page image: the
+                                           // next worker notices the cancel.
+                                           CancelCase{"EpubWhilePagesRender", true, "", 4, false, true},
+                                           CancelCase{"EpubWhileTheBookIsWritten", true, "Writing EPUB...", 0, false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PdfCropServiceTest, HungRendererDoesNotKeepACancelledExportWaiting) {

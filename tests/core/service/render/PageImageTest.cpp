@@ -123,4 +123,23 @@ TEST(WritePngFailureTest, AnUnwritablePathFailsNamingItAndLeavesOtherFilesAlone)
 }
 
 }  // namespace
+TEST(WritePngFailureTest, AFileThatHoldsSomethingIsNeitherTruncatedNorRemoved) {
+  const auto dir = test::freshTempDir("write-png-existing");
+  PageImage image(2, 2, 1);
+  std::ofstream(dir / "page.pdf") << "%PDF-1.4 the document being rendered";
+  std::filesystem::create_symlink(dir / "page.pdf", dir / "link.png");
+  for (const char* name : {"page.pdf", "link.png"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(writePng(dir / name, image, PngFormat::GRAY), std::runtime_error);
+    std::ifstream in(dir / "page.pdf");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "%PDF-1.4 the document being rendered");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+  // An empty file made for the image by the requester is written.
+  std::ofstream(dir / "made.png").close();
+  writePng(dir / "made.png", image, PngFormat::GRAY);
+  EXPECT_EQ(test::readPng(dir / "made.png").width, 2);
+}
+
 }  // namespace folivex::service::render

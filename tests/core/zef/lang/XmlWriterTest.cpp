@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"\xef\xbf\xbe", "&#xfffe;"},                    // noncharacter
                       EscapeCase{"Gr\xc3\xbc\xc3\x9f \xe6\x97\xa5\xf0\x9f\x98\x80",  // assigned, kept as is
                                  "Gr\xc3\xbc\xc3\x9f \xe6\x97\xa5\xf0\x9f\x98\x80"},
-                      EscapeCase{"\xff", "\xef\xbf\xbd"}, EscapeCase{"\xed\xa0\x80", "\xef\xbf\xbd"}));
+                      EscapeCase{"\xff", "\xef\xbf\xbd"}, EscapeCase{"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}));
 
 TEST(XmlWriterTest, PrettyFormWithEmptyAndValueElements) {
   XmlWriter w;

@@ -1,0 +1,36 @@
+#include "tool/logic/ProjectOpening.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "Utils.h"
+#include "zef/MessageSource.h"
+
+namespace folivex::tool {
+
+std::string ProjectOpening::pdfHashCode(const std::filesystem::path& pdfFile) {
+  try {
+    return Utils::getPdfHashCode(pdfFile);
+  } catch (const std::exception&) {
+    std::throw_with_nested(std::runtime_error(zef::formatMessage(
+        "Failed to generate hash code of pdf ''{0}''!", {std::filesystem::absolute(pdfFile).string()})));
+  }
+}
+
+void ProjectOpening::checkSamePdf(const data::ProjectData& record, const std::string& pdfHashCode, int pagesCount,
+                                  const std::filesystem::path& pdfFile) {
+  const std::string path = std::filesystem::absolute(pdfFile).string();
+  if (record.getPdfHashCode() != pdfHashCode) {
+    throw std::runtime_error(zef::formatMessage(
+        "Hash code of pdf ''{0}'' has been changed!\n"
+        "Either make sure former pdf is in use or create new project with updated pdf and import this project.",
+        {path}));
+  }
+  if (record.getPagesCount() != pagesCount) {
+    throw std::runtime_error(zef::formatMessage("Pdf ''{0}'' has {1} pages, but the project was made for {2}!",
+                                                {path, std::to_string(pagesCount),
+                                                 std::to_string(record.getPagesCount())}));
+  }
+}
+
+}  // namespace folivex::tool

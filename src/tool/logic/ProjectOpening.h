@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "data/ProjectData.h"
+
+namespace folivex::tool {
+
+// The checks that opening a project makes on its PDF before anything of the open project is
+// released; each failure is an exception whose text the error dialog shows.
+class ProjectOpening {
+ public:
+  ProjectOpening() = delete;
+
+  // The PDF's identity hash; an I/O failure becomes "Failed to generate hash code of pdf '<path>'!".
+  static std::string pdfHashCode(const std::filesystem::path& pdfFile);
+
+  // An existing project must be opened over the PDF it was made from: the same identity hash
+  // (as text) and the same page count, since every page number in the record is checked
+  // against its own count only.
+  static void checkSamePdf(const data::ProjectData& record, const std::string& pdfHashCode, int pagesCount,
+                           const std::filesystem::path& pdfFile);
+};
+
+}  // namespace folivex::tool

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "ui/UiTestSupport.h"
+#include "ui/support/ScriptedFileChooser.h"
+#include "zef/AbstractJFXController.h"
+
+namespace folivex::uitest {
+
+// Opens a dialog controller through call (which blocks in its modal loop), runs act on the shown
+// dialog, and cancels the dialog if act left it open (a failed assertion inside act, say), so
+// that a broken test ends instead of hanging.
+inline void driveDialog(zef::AbstractJFXController& controller, const std::function<void()>& call,
+                        std::function<void()> act) {
+  whenModal([&controller, act = std::move(act)](QWidget*) {
+    act();
+    if (controller.getStage() != nullptr && controller.getStage()->isVisible()) {
+      controller.closeWithResult(zef::ButtonType::CANCEL);
+    }
+  });
+  call();
+}
+
+// Installs a scripted file chooser for the life of the object, and puts the previous one back.
+class InstalledFileChooser {
+ public:
+  InstalledFileChooser() {
+    auto chooser = std::make_unique<ScriptedFileChooser>();
+    chooser_ = chooser.get();
+    previous_ = zef::FileChooser::install(std::move(chooser));
+  }
+  ~InstalledFileChooser() { zef::FileChooser::install(std::move(previous_)); }
+  InstalledFileChooser(const InstalledFileChooser&) = delete;
+  InstalledFileChooser& operator=(const InstalledFileChooser&) = delete;
+  ScriptedFileChooser* operator->() { return chooser_; }
+
+ private:
+  ScriptedFileChooser* chooser_;
+  std::unique_ptr<zef::FileChooser> previous_;
+};
+
+}  // namespace folivex::uitest

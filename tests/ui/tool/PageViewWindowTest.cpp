@@ -1,0 +1,81 @@
+// The page view in the window: a new project's frames in the table, and a drag of a frame that
+// becomes one undo step.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "support/FakeRenderer.h"
+#include "support/UiTestDocument.h"
+#include "tool/AppController.h"
+#include "tool/PageView.h"
+#include "ui/UiTestSupport.h"
+#include "ui/support/AppFixture.h"
+
+namespace folivex::uitest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PagedController : public tool::AppController {
+ public:
+  using AppController::AppController;
+  using AppController::pageView;
+  using AppController::tbvFrames;
+};
+
+QStringList rowTexts(QTableWidget* table, int row) {
+  QStringList texts;
+  for (int column = 0; column <= 4; ++column) texts << table->item(row, column)->text();
+  return texts;
+}
+
+void mouse(QWidget* view, QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
+  QMouseEvent event(type, pos, view->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+  QApplication::sendEvent(view, &event);
+}
+
+TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
+  AppFixture fixture;
+  test::installFakeRenderer(fixture.installation());
+  const fs::path pdf = fixture.home() / "Book.pdf";
+  test::UiTestDocument::writeTextPages(pdf, 3);
+  auto& controller = fixture.start<PagedController>();
+  fixture.fileChooser->answers.push_back(QString::fromStdString(pdf.string()));
+  controller.onNewProject();
+  ASSERT_TRUE(waitUntil([&] { return controller.isOpened(); }));
+
+  QTableWidget* frames = controller.tbvFrames;
+  ASSERT_EQ(frames->rowCount(), 3);
+  EXPECT_EQ(rowTexts(frames, 0), QStringList({"[·A·]", "0.20", "0.30", "7.60", "11.40"}));
+  EXPECT_EQ(rowTexts(frames, 1), QStringList({"1", "0.40", "0.60", "7.20", "5.40"}));
+  EXPECT_EQ(rowTexts(frames, 2), QStringList({"2", "0.40", "5.73", "7.20", "5.40"}));
+  EXPECT_EQ(frames->currentRow(), 1);
+
+  // At 100 % one point is one pixel: drag the middle of frame 1 by (+10, +36).
+  tool::PageView* view = controller.pageView;
+  const tool::OverlayRect rect = view->frameRect(1);
+  const QPointF start(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  mouse(view, QEvent::MouseMove, start, Qt::NoButton);
+  mouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  mouse(view, QEvent::MouseMove, start + QPointF(10, 36), Qt::LeftButton);
+  mouse(view, QEvent::MouseButtonRelease, start + QPointF(10, 36), Qt::NoButton);
+
+  EXPECT_EQ(frames->item(1, 1)->text(), "0.54");
+  EXPECT_EQ(frames->item(1, 2)->text(), "1.10");
+  controller.onUndo();
+  EXPECT_EQ(frames->item(1, 1)->text(), "0.40");
+  EXPECT_EQ(frames->item(1, 2)->text(), "0.60");
+
+  controller.onNextPage();
+  EXPECT_EQ(controller.getPageNumber(), 2);
+  controller.onZoomIn();
+  EXPECT_EQ(controller.getProjectSettings()->getZoomPercentage()->toString(), "133.33");
+}
+
+}  // namespace
+
+}  // namespace folivex::uitest

@@ -1,0 +1,213 @@
+// The project lifecycle in the window: new, save, close, reopen, the unsaved-changes question,
+// undo and redo, and the failures that must leave the open project as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "Utils.h"
+#include "data/FrameData.h"
+#include "data/GroupData.h"
+#include "data/PageData.h"
+#include "support/FakeRenderer.h"
+#include "support/PdfFixtureWriter.h"
+#include "tool/AppController.h"
+#include "ui/UiTestSupport.h"
+#include "ui/support/AppFixture.h"
+
+namespace folivex::uitest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using zef::ButtonType;
+
+// Pages of 576 x 864 points with a few lines of text each.
+void writeBook(const fs::path& file, int pages) {
+  test::PdfFixtureWriter writer;
+  const int font = writer.addStandardFont("Helvetica");
+  for (int page = 1; page <= pages; ++page) {
+    std::string content;
+    for (int line = 0; line < 5; ++line) {
+      content += test::PdfFixtureWriter::text("F1", 12, 72, 780 - 20 * line, "Page " + std::to_string(page) + " line");
+      content += "\n";
+    }
+    writer.addPage({.mediaBox = test::FixtureBox{0, 0, 576, 864},
+                    .content = content,
+                    .resources = "/Font << /F1 " + test::PdfFixtureWriter::ref(font) + " >>"});
+  }
+  writer.writeTo(file);
+}
+
+// Exposes the state the Parts' tests look at.
+class InspectedController : public tool::AppController {
+ public:
+  using AppController::AppController;
+  using AppController::dataChanges;
+  using AppController::mniRedo;
+  using AppController::mniUndo;
+};
+
+class ProjectLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::installFakeRenderer(fixture.installation());
+    folder = fixture.home() / "books";
+    fs::create_directories(folder);
+    pdf = folder / "Book.pdf";
+    writeBook(pdf, 4);
+    controller = &fixture.start<InspectedController>();
+  }
+
+  // New Project on pdf, as the user does it from the File menu.
+  void newProject(const fs::path& file) {
+    fixture.fileChooser->answers.push_back(QString::fromStdString(file.string()));
+    controller->onNewProject();
+    ASSERT_TRUE(waitUntil([&] { return controller->isOpened() && controller->getProjectData()->getPdfFilePath() == file.string(); }));
+  }
+
+  void setExcluded(const std::string& pages) {
+    controller->editProjectData([pages](data::ProjectData& project) {
+      project.setExcludePages(std::make_shared<data::PagesRange>(data::PagesRange::valueOf(pages, project.getPagesCount())));
+    });
+  }
+
+  AppFixture fixture;
+  InspectedController* controller = nullptr;
+  fs::path folder;
+  fs::path pdf;
+};
+
+TEST_F(ProjectLifecycleTest, NewProjectSaveCloseAndReopenFromRecentProjects) {
+  newProject(pdf);
+  const auto& project = *controller->getProjectData();
+  EXPECT_EQ(project.getPagesCount(), 4);
+  EXPECT_EQ(project.getCropData()->getOutputFilePath(), (folder / "Book_cropped.pdf").string());
+  ASSERT_EQ(project.getGroups().size(), 1u);
+  EXPECT_EQ(project.getGroups()[0]->getPageData()->getFrames().size(), 3u);
+  EXPECT_FALSE(controller->mniUndo->isEnabled());
+  ASSERT_EQ(fixture.fileChooser->calls.size(), 1u);
+  EXPECT_EQ(fixture.fileChooser->calls[0].title, "New Project - PDF document");
+
+  // Save asks for a file, proposing the PDF's name; the ".crp" suffix is added.
+  fixture.fileChooser->answers.push_back(QString::fromStdString((folder / "book").string()));
+  ASSERT_TRUE(controller->saveProject());
+  const fs::path projectFile = folder / "book.crp";
+  ASSERT_TRUE(fs::exists(projectFile));
+  EXPECT_EQ(fixture.fileChooser->calls.back().initialFileName, "Book");
+  const auto saved = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), projectFile);
+  EXPECT_EQ(*saved, *controller->getProjectData());
+
+  controller->setPageNumber(3);
+  controller->closeProject();
+  EXPECT_FALSE(controller->isOpened());
+  EXPECT_TRUE(fixture.dialogs->alerts.empty());
+  ASSERT_FALSE(controller->getAppConfig()->getRecentProjects().empty());
+  EXPECT_EQ(controller->getAppConfig()->getRecentProjects().front(), projectFile.string());
+
+  controller->openProject(projectFile);
+  ASSERT_TRUE(controller->isOpened());
+  EXPECT_EQ(*controller->getProjectData(), *saved);
+  EXPECT_EQ(controller->getPageNumber(), 3);
+  EXPECT_EQ(fixture.window.windowTitle().toStdString(), "Folivex - \"" + pdf.string() + "\"");
+}
+
+TEST_F(ProjectLifecycleTest, UnsavedChangesAreAskedAboutUnlessUndoneBackToTheSavedState) {
+  newProject(pdf);
+  fixture.fileChooser->answers.push_back(QString::fromStdString((folder / "book.crp").string()));
+  ASSERT_TRUE(controller->saveProject());
+
+  setExcluded("2");
+  EXPECT_TRUE(controller->mniUndo->isEnabled());
+  fixture.dialogs->answers.push_back(ButtonType::CANCEL);
+  controller->closeProject();
+  EXPECT_TRUE(controller->isOpened());
+  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+  EXPECT_EQ(fixture.dialogs->alerts[0].text, "Save project changes?");
+
+  controller->onUndo();
+  EXPECT_TRUE(controller->mniRedo->isEnabled());
+  controller->closeProject();
+  EXPECT_FALSE(controller->isOpened());
+  EXPECT_EQ(fixture.dialogs->alerts.size(), 1u);
+}
+
+TEST_F(ProjectLifecycleTest, AFailingEditorChangesNothingAndIsShown) {
+  newProject(pdf);
+  const data::ProjectData before = *controller->getProjectData();
+  fixture.dialogs->answers.push_back(ButtonType::OK);
+  const bool changed = controller->editProjectData([](data::ProjectData& project) {
+    project.setExcludePages(std::make_shared<data::PagesRange>(data::PagesRange::valueOf("1", project.getPagesCount())));
+    throw std::runtime_error("editor failed");
+  });
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(*controller->getProjectData(), before);
+  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+  EXPECT_NE(fixture.dialogs->alerts[0].text.find("editor failed"), std::string::npos);
+}
+
+// Each bad open reports and keeps the project that was open.
+TEST_F(ProjectLifecycleTest, FailedOpensKeepTheOpenProject) {
+  newProject(pdf);
+  const fs::path other = folder / "Other.pdf";
+  writeBook(other, 4);
+  // A second project to spoil in several ways.
+  auto record = controller->getProjectData()->clone();
+  record->setPdfFilePath(other.string());
+  record->setPdfHashCode(Utils::getPdfHashCode(other));
+  const fs::path otherProject = folder / "other.crp";
+  Utils::writeZipped(data::ProjectData::X_STREAM(), record, otherProject);
+
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"hash changed", [&] { std::ofstream(other, std::ios::app) << "% changed\n"; }, "Hash code of pdf"},
+      {"pdf gone", [&] { fs::remove(other); }, "Other.pdf"},
+      {"page count differs",
+       [&] {
+         writeBook(other, 6);
+         auto stale = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), otherProject);
+         stale->setPdfHashCode(Utils::getPdfHashCode(other));
+         Utils::writeZipped(data::ProjectData::X_STREAM(), stale, otherProject);
+       },
+       "has 6 pages"},
+      {"damaged project file", [&] { std::ofstream(otherProject, std::ios::trunc) << "not a project"; },
+       "Failed to open project"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBook(other, 4);
+    record->setPdfHashCode(Utils::getPdfHashCode(other));
+    Utils::writeZipped(data::ProjectData::X_STREAM(), record, otherProject);
+    c.spoil();
+    fixture.dialogs->alerts.clear();
+    fixture.dialogs->answers.push_back(ButtonType::OK);
+    controller->openProject(otherProject);
+    EXPECT_TRUE(controller->isOpened());
+    EXPECT_EQ(controller->getProjectData()->getPdfFilePath(), pdf.string());
+    ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+    EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
+    EXPECT_NE(fixture.dialogs->alerts[0].text.find(c.message), std::string::npos) << fixture.dialogs->alerts[0].text;
+  }
+}
+
+TEST_F(ProjectLifecycleTest, CancelAtTheWindowsCloseKeepsItOpenAndWritesNoConfiguration) {
+  newProject(pdf);
+  setExcluded("1");
+  fixture.dialogs->answers.push_back(ButtonType::CANCEL);
+  EXPECT_FALSE(fixture.closeAndStop());
+  EXPECT_TRUE(controller->isOpened());
+  EXPECT_FALSE(fs::exists(fixture.configFile()));
+  fixture.dialogs->answers.push_back(ButtonType::NO);
+  EXPECT_TRUE(fixture.closeAndStop());
+  EXPECT_TRUE(fs::exists(fixture.configFile()));
+}
+
+}  // namespace
+
+}  // namespace folivex::uitest
