@@ -106,8 +106,9 @@ main=$(window "^Folivex - \"$pdf\"\$") || exit 1
 sleep 0.5  # the page image is drawn after the title changes
 shot after-new-project "$main"
 
-# --- Drag frame #1 (selected after opening) 20 px right and 40 px down at 100 %, 20 and 40 points. Window
-# coordinates: the page's top left is near (17, 71), frame #1 spans about (45..530, 113..500).
+# --- Drag frame #1 (selected after opening) 20 px right and 40 px down: at 100 % that is 20 and
+# 40 points. Window coordinates: the page's top left is near (17, 71), frame #1 spans about
+# (45..530, 113..500).
 xdotool mousemove --window "$main" 250 300
 sleep 0.2
 xdotool mousedown 1
