@@ -11,7 +11,7 @@ PACKAGES=(
   libmujs-dev libgumbo-dev libpng-dev libbrotli-dev mupdf-tools
   librsvg2-bin
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev
-  xvfb xauth imagemagick fonts-dejavu-core qpdf epubcheck poppler-utils default-jre-headless
+  xvfb xauth xdotool imagemagick fonts-dejavu-core qpdf epubcheck poppler-utils default-jre-headless
   clang libclang-rt-14-dev
 )
 

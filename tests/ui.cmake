@@ -5,7 +5,11 @@ if(FOLIVEX_UI_TEST_SOURCES)
   add_executable(folivex_ui_tests ${FOLIVEX_UI_TEST_SOURCES})
   set_target_properties(folivex_ui_tests PROPERTIES AUTOMOC ON)
   target_include_directories(folivex_ui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(folivex_ui_tests PRIVATE folivex_ui folivex_test_support GTest::gtest Qt6::Test)
+  target_link_libraries(folivex_ui_tests PRIVATE folivex_ui folivex_test_support GTest::gtest Qt6::Test PkgConfig::LIBZIP)
+  if(TARGET quillet)
+    # The export road's tests run the real renderer.
+    add_dependencies(folivex_ui_tests quillet)
+  endif()
   if(FOLIVEX_TEST_EXECUTABLES)
     # Window tests start the fake renderer (support/FakeRenderer.h).
     add_dependencies(folivex_ui_tests ${FOLIVEX_TEST_EXECUTABLES})
@@ -35,5 +39,22 @@ if(XVFB_RUN)
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -nolisten tcp"
             ${CMAKE_CURRENT_SOURCE_DIR}/ui/smoke.sh $<TARGET_FILE:folivex> ${CMAKE_BINARY_DIR}/smoke-main-window.png)
   set_tests_properties(folivex_smoke_xvfb PROPERTIES TIMEOUT 60 LABELS "ui;xvfb"
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/ui/lsan.supp:print_suppressions=0")
+endif()
+
+# The real application driven through its window under a virtual X server (xvfb-road.sh):
+# New Project, a drag, the group, auto-frame and crop dialogs, save, reopen and export with
+# the real renderer. Its helper writes the input PDF and checks the saved project; the
+# screenshots stay in the build tree (xvfb-road/).
+add_executable(xvfb_road_fixture ${CMAKE_CURRENT_SOURCE_DIR}/xvfb/RoadFixture.cpp)
+target_compile_options(xvfb_road_fixture PRIVATE -Wno-missing-field-initializers)
+target_link_libraries(xvfb_road_fixture PRIVATE folivex_test_support folivex_core)
+find_program(XDOTOOL xdotool)
+if(XVFB_RUN AND XDOTOOL)
+  add_test(NAME folivex_road_xvfb
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24 -nolisten tcp"
+            ${CMAKE_CURRENT_SOURCE_DIR}/ui/xvfb-road.sh $<TARGET_FILE:folivex> $<TARGET_FILE:xvfb_road_fixture>
+            ${CMAKE_BINARY_DIR}/xvfb-road)
+  set_tests_properties(folivex_road_xvfb PROPERTIES TIMEOUT 300 LABELS "ui;xvfb"
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/ui/lsan.supp:print_suppressions=0")
 endif()

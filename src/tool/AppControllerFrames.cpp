@@ -104,8 +104,9 @@ void runFrameCommand(AppController& controller, QTableWidget* table, int page, C
     next = command(project.getPageData(page)->getFrames(), selected);
   });
   if (changed) {
-    if (next) table->selectRow(*next);
+    // Refilled first: an added frame's row exists only after the refill.
     controller.updateFramesView();
+    if (next) table->selectRow(*next);
   }
 }
 

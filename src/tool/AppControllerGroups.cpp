@@ -18,10 +18,16 @@ using data::ProjectData;
 
 namespace {
 
-// The group a radio item of the Page Group submenu stands for: its data (the exact name, which
-// the shown text would spoil with mnemonic ampersands), or for the fixed first item its text.
+// The group a radio item of the Page Group submenu stands for: its data (the exact name; the
+// shown text has its ampersands doubled), or for the fixed first item its text.
 QString groupNameOf(const QAction* item) {
   return item->data().isValid() ? item->data().toString() : item->text();
+}
+
+// A menu reads a single "&" as a mnemonic mark; doubled, it shows as itself.
+QString menuTextOf(const QString& name) {
+  QString text = name;
+  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -29,12 +35,40 @@ QString groupNameOf(const QAction* item) {
 void AppController::initGroupsView() {
   mniEditGroup->setEnabled(false);
   mniDeleteGroup->setEnabled(false);
+  connect(tbvGroups, &QTableWidget::itemSelectionChanged, this, &AppController::updateGroupCommands);
+}
+
+void AppController::updateGroupCommands() {
   // Edit and Delete never apply to the general group, the first row.
-  connect(tbvGroups, &QTableWidget::itemSelectionChanged, this, [this] {
-    const bool editable = getSelectedGroupRow() >= 1;
-    mniEditGroup->setEnabled(editable);
-    mniDeleteGroup->setEnabled(editable);
-  });
+  const bool editable = getSelectedGroupRow() >= 1;
+  mniEditGroup->setEnabled(editable);
+  mniDeleteGroup->setEnabled(editable);
+}
+
+void AppController::refillPageGroupChooser() {
+  const QSignalBlocker comboBlocker(cmbPageGroup);
+  for (QAction* item : tggPageGroup->actions()) {
+    if (item != mniPageGroupGeneral) {
+      tggPageGroup->removeAction(item);
+      mnuPageGroup->removeAction(item);
+      item->deleteLater();
+    }
+  }
+  cmbPageGroup->clear();
+  const auto& projectData = getProjectData();
+  if (!projectData) return;
+  const QString general = QString::fromUtf8(GroupData::GENERAL_GROUP_NAME);
+  for (const auto& group : projectData->getGroups()) {
+    const QString name = QString::fromStdString(group->getName().value_or(""));
+    cmbPageGroup->addItem(name);
+    // The general group's item is the view's own first one.
+    if (name == general) continue;
+    QAction* item = mnuPageGroup->addAction(menuTextOf(name));
+    item->setData(name);
+    item->setCheckable(true);
+    tggPageGroup->addAction(item);
+    connect(item, &QAction::triggered, this, &AppController::onPageGroup);
+  }
 }
 
 int AppController::getSelectedGroupRow() const {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -279,20 +280,10 @@ void AppController::updateProjectView() {
     const int selectedRow = tbvGroups->currentRow();
     {
       const QSignalBlocker tableBlocker(tbvGroups);
-      const QSignalBlocker comboBlocker(cmbPageGroup);
-      for (QAction* item : tggPageGroup->actions()) {
-        if (item != mniPageGroupGeneral) {
-          tggPageGroup->removeAction(item);
-          mnuPageGroup->removeAction(item);
-          item->deleteLater();
-        }
-      }
       tbvGroups->clearContents();
       tbvGroups->setRowCount(0);
-      cmbPageGroup->clear();
       const auto& groups = projectData->getGroups();
-      for (std::size_t i = 0; i < groups.size(); ++i) {
-        const auto& group = groups[i];
+      for (const auto& group : groups) {
         const QString name = QString::fromStdString(group->getName().value_or(""));
         const int row = tbvGroups->rowCount();
         tbvGroups->insertRow(row);
@@ -303,23 +294,13 @@ void AppController::updateProjectView() {
         pagesItem->setFlags(pagesItem->flags() & ~Qt::ItemIsEditable);
         tbvGroups->setItem(row, TBC_GROUP_NAME, nameItem);
         tbvGroups->setItem(row, TBC_GROUP_PAGES, pagesItem);
-        cmbPageGroup->addItem(name);
-        if (i > 0) {
-          QAction* item = mnuPageGroup->addAction(name);
-          item->setCheckable(true);
-          tggPageGroup->addAction(item);
-          connect(item, &QAction::triggered, this, &AppController::onPageGroup);
-        }
       }
+      refillPageGroupChooser();
       const int rows = tbvGroups->rowCount();
-      if (selectedRow >= 0 && rows > 0) {
-        if (selectedRow < rows) {
-          tbvGroups->selectRow(selectedRow);
-        } else if (selectedRow - 1 >= 0 && selectedRow - 1 < rows) {
-          tbvGroups->selectRow(selectedRow - 1);
-        }
-      }
+      if (selectedRow >= 0 && rows > 0) tbvGroups->selectRow(std::min(selectedRow, rows - 1));
     }
+    // The refill ran with the table's signals blocked: the kept row may now be another group's.
+    updateGroupCommands();
     updateExcludedPages();
     updateCustomPages();
   }

@@ -1,6 +1,5 @@
 #include "tool/AutoFrameController.h"
 
-#include <QDialogButtonBox>
 #include <QLayout>
 #include <QPushButton>
 #include <cmath>
@@ -24,20 +23,15 @@ void AutoFrameController::initialize() {
   AbstractJFXController::initialize();
   sldLinesPerPage = control<TickSlider>(QStringLiteral("sldLinesPerPage"));
   sldFrameMergingLevel = control<TickSlider>(QStringLiteral("sldFrameMergingLevel"));
-  auto* buttons = control<QDialogButtonBox>(QStringLiteral("buttonBox"));
-  btnOk = buttons->button(QDialogButtonBox::Ok);
-  btnCancel = buttons->button(QDialogButtonBox::Cancel);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnOk->setDefault(true);
+  const auto buttons = bindOkCancelButtons();
+  btnOk = buttons.ok;
+  btnCancel = buttons.cancel;
 }
 
 void AutoFrameController::postInitialize(QWidget* stage) {
   AbstractJFXController::postInitialize(stage);
   stage->setWindowTitle(getMessage("@autoFrame.title"));
   if (stage->layout() != nullptr) stage->layout()->setSizeConstraint(QLayout::SetFixedSize);
-  connect(btnOk, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::OK); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::CANCEL); });
 }
 
 std::shared_ptr<data::AutoFrameData> AutoFrameController::edit(QWidget* owner,

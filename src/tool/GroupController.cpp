@@ -1,6 +1,5 @@
 #include "tool/GroupController.h"
 
-#include <QDialogButtonBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,13 +17,9 @@ void GroupController::initialize() {
   AbstractJFXController::initialize();
   txtGroupName = control<QLineEdit>(QStringLiteral("txtGroupName"));
   txtPagesRange = control<QLineEdit>(QStringLiteral("txtPagesRange"));
-  auto* buttons = control<QDialogButtonBox>(QStringLiteral("buttonBox"));
-  btnOk = buttons->button(QDialogButtonBox::Ok);
-  btnCancel = buttons->button(QDialogButtonBox::Cancel);
-  // The buttons of a button box have no names of their own in a view; tests find them by these.
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnOk->setDefault(true);
+  const auto buttons = bindOkCancelButtons();
+  btnOk = buttons.ok;
+  btnCancel = buttons.cancel;
 }
 
 void GroupController::postInitialize(QWidget* stage) {
@@ -41,8 +36,6 @@ void GroupController::postInitialize(QWidget* stage) {
       [this](const QVariant& value) { return FieldTexts::isPagesRange(value.toString().toStdString(), pagesCount); },
       [this] { return getMessage("@validation.pagesRange", pagesCount); });
 
-  connect(btnOk, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::OK); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::CANCEL); });
   validationSupport.disableWhileInvalid(btnOk);
 }
 

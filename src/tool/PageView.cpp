@@ -193,6 +193,11 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 
 void PageView::mouseMoveEvent(QMouseEvent* event) {
   const QPointF point = event->position();
+  if ((pressed_ || pressedOther_ >= 0) && event->buttons() == Qt::NoButton) {
+    // The release went elsewhere (a popup took it): the gesture is over and stores nothing.
+    resetDrag();
+    update();
+  }
   if (pressed_) {
     event->accept();
     if (!dragging_ || cursor_ == FrameCursor::DEFAULT) return;
@@ -253,6 +258,10 @@ void PageView::leaveEvent(QEvent* event) {
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu comes with the right button's press and takes its release: a press on a frame
+  // must not go on as a drag once the menu has closed.
+  resetDrag();
+  update();
   // In this widget's own coordinates, so that a scrolled view still finds the page.
   event->accept();
   if (PageCanvas::isOnPage(borders(), data_.canvasSize.width(), data_.canvasSize.height(), event->pos().x(),

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -247,6 +248,17 @@ void AbstractJFXController::closeWithResult(ButtonType buttonType) {
 }
 
 void AbstractJFXController::close() { closeWithResult(ButtonType::CLOSE); }
+
+AbstractJFXController::OkCancelButtons AbstractJFXController::bindOkCancelButtons() {
+  auto* box = control<QDialogButtonBox>(QStringLiteral("buttonBox"));
+  OkCancelButtons buttons{box->button(QDialogButtonBox::Ok), box->button(QDialogButtonBox::Cancel)};
+  buttons.ok->setObjectName(QStringLiteral("btnOk"));
+  buttons.cancel->setObjectName(QStringLiteral("btnCancel"));
+  buttons.ok->setDefault(true);
+  connect(buttons.ok, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::OK); });
+  connect(buttons.cancel, &QPushButton::clicked, this, [this] { closeWithResult(ButtonType::CANCEL); });
+  return buttons;
+}
 
 void AbstractJFXController::logException(const std::exception* exception) const {
   if (exception != nullptr) getLogger()->error("{}", exception->what());

@@ -28,6 +28,7 @@
 #include "zef/ZEFUtils.h"
 
 class QCloseEvent;
+class QPushButton;
 class QDialog;
 
 namespace folivex::zef {
@@ -194,6 +195,15 @@ class AbstractJFXController : public QObject {
   // Lets a view use widget classes of the application's own: return a new widget of className,
   // or nullptr for the standard ones.
   virtual QWidget* createCustomWidget(const QString& className, QWidget* parent, const QString& name);
+
+  struct OkCancelButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+  };
+  // The OK and Cancel buttons of the view's button box "buttonBox": named "btnOk" and
+  // "btnCancel" (a button box's buttons have no names of their own in a view, and tests find
+  // them by these), OK the default, each closing the window with its own result.
+  OkCancelButtons bindOkCancelButtons();
 
   ValidationSupport validationSupport;
   const MessageSource* const messageSource;

@@ -1,9 +1,7 @@
 #include "tool/logic/FieldTexts.h"
 
-#include <charconv>
-#include <string>
-
 #include "data/PagesRange.h"
+#include "tool/logic/ZoomPercentage.h"
 
 namespace folivex::tool {
 
@@ -29,36 +27,10 @@ bool FieldTexts::isPageNumber(std::string_view text, std::int32_t pagesCount) {
   return value >= 1 && value <= pagesCount;
 }
 
-double FieldTexts::leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  std::string digits;
-  // Integer part: digits, with ',' accepted between digits as the grouping separator.
-  while (i < text.size()) {
-    if (isDigit(text[i])) {
-      digits += text[i++];
-    } else if (text[i] == ',' && !digits.empty() && i + 1 < text.size() && isDigit(text[i + 1])) {
-      ++i;
-    } else {
-      break;
-    }
-  }
-  std::string fraction;
-  if (i < text.size() && text[i] == '.') {
-    std::size_t j = i + 1;
-    while (j < text.size() && isDigit(text[j])) fraction += text[j++];
-    // "5." still reads as 5; "." alone forms no number.
-  }
-  if (digits.empty() && fraction.empty()) return 0;
-  const std::string number = (digits.empty() ? std::string("0") : digits) + "." + (fraction.empty() ? "0" : fraction);
-  // from_chars, not stod: the C locale of a Qt application may use a decimal comma.
-  double value = 0;
-  std::from_chars(number.data(), number.data() + number.size(), value);
-  return negative ? -value : value;
+bool FieldTexts::isZoomPercentage(std::string_view text) {
+  const std::optional<double> number = ZoomPercentage::leadingNumber(text);
+  return number && *number > 0;
 }
-
-bool FieldTexts::isZoomPercentage(std::string_view text) { return leadingNumber(text) > 0; }
 
 bool FieldTexts::isPagesRange(std::string_view text, std::int32_t pagesCount) {
   if (text.empty()) return true;

@@ -12,11 +12,8 @@ class FieldTexts {
 
   // A decimal integer (optional sign, digits only) within [1, pagesCount].
   static bool isPageNumber(std::string_view text, std::int32_t pagesCount);
-  // The number that the longest leading part of text forms under the zoom field's pattern
-  // "0.##" (optional minus, digits with ',' grouping, one '.' and fraction digits); 0 when no
-  // leading part forms a number ("12abc" gives 12, "abc" 0).
-  static double leadingNumber(std::string_view text);
-  // The leading number is greater than 0.
+  // The zoom field's leading number, as its commit reads it (ZoomPercentage::leadingNumber),
+  // is greater than 0; before truncation, so 0.5 is accepted (and sets the least zoom).
   static bool isZoomPercentage(std::string_view text);
   // Empty, or a pages range that PagesRange::valueOf accepts for pagesCount pages.
   static bool isPagesRange(std::string_view text, std::int32_t pagesCount);

@@ -72,7 +72,7 @@ Decimal ZoomPercentage::zoomOut(const Decimal& current) {
   return clamp(toZoomPercentage(current.toDouble() * ZOOM_OUT_FACTOR / 100));
 }
 
-std::optional<Decimal> ZoomPercentage::parse(std::string_view text) {
+std::optional<double> ZoomPercentage::leadingNumber(std::string_view text) {
   // As a decimal format without grouping reads from the start: an optional minus, digits
   // with at most one point, then an exponent only when digits follow it.
   std::size_t i = 0;
@@ -103,10 +103,15 @@ std::optional<Decimal> ZoomPercentage::parse(std::string_view text) {
   }
   std::optional<double> value = zef::lang::parseDouble(number);
   if (!value) return std::nullopt;
+  return negative ? -*value : *value;
+}
+
+std::optional<Decimal> ZoomPercentage::parse(std::string_view text) {
+  const std::optional<double> value = leadingNumber(text);
+  if (!value) return std::nullopt;
   // Any value beyond this is clamped to the limits when it is set.
-  double truncated = std::trunc(std::fmin(*value, 1e15));
-  auto whole = static_cast<std::int64_t>(truncated);
-  return Decimal(negative ? -whole : whole, 0);
+  const double truncated = std::trunc(std::fmax(std::fmin(*value, 1e15), -1e15));
+  return Decimal(static_cast<std::int64_t>(truncated), 0);
 }
 
 std::string ZoomPercentage::format(const Decimal& value) {

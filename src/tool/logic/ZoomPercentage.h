@@ -31,8 +31,14 @@ class ZoomPercentage {
   static Decimal zoomIn(const Decimal& current);
   static Decimal zoomOut(const Decimal& current);
 
-  // A typed zoom: the longest numeric prefix of the text ("25%" gives 25), truncated to an
-  // integer percentage of scale 0 (150.9 gives 150). Nothing numeric at the start: nullopt.
+  // The number that the longest numeric prefix of a typed zoom forms, read as the field's
+  // pattern "0.##" reads it: an optional minus, digits, one '.' and fraction digits, an exponent
+  // only when digits follow its 'E'; no grouping, so "1,5" gives 1. Nothing numeric at the
+  // start: nullopt. The field's check and its commit both read the text through this.
+  static std::optional<double> leadingNumber(std::string_view text);
+
+  // A typed zoom: the leading number truncated to an integer percentage of scale 0 ("25%" gives
+  // 25, 150.9 gives 150). Nothing numeric at the start: nullopt, and the field is restored.
   // The result is not clamped; setting it clamps.
   static std::optional<Decimal> parse(std::string_view text);
 

@@ -308,15 +308,7 @@ TEST_F(CropDialogTest, EveryControlWritesIntoTheReturnedCopy) {
   EXPECT_EQ(*source, *CropData::builder().outputFilePath("/home/reader/book.pdf").build()) << "the source is unchanged";
 }
 
-struct CancelCase {
-  const char* label;
-  std::function<void(CropDialogTest&)> closeIt;
-  ButtonType expected;
-};
-
-void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
-
-class CancelTest : public CropDialogTest, public ::testing::WithParamInterface<CancelCase> {};
+class CancelTest : public CropDialogTest, public ::testing::WithParamInterface<DialogCancelWay> {};
 
 TEST_P(CancelTest, ChangesNothing) {
   const auto before = source->clone();
@@ -325,7 +317,7 @@ TEST_P(CancelTest, ChangesNothing) {
     find<QLineEdit>("txtTitle")->setText("Changed");
     find<QCheckBox>("chbLimitPages")->click();
     find<QLineEdit>("txtLimitPagesRange")->setText("1-3");
-    GetParam().closeIt(*this);
+    GetParam().leave(controller);
   });
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(controller.getCloseResult(), GetParam().expected);
@@ -333,14 +325,8 @@ TEST_P(CancelTest, ChangesNothing) {
   EXPECT_TRUE(source->getLimitPagesRange()->getPages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, CancelTest,
-    ::testing::Values(CancelCase{"CancelButton",
-                                 [](CropDialogTest& t) { t.controller.control<QPushButton>("btnCancel")->click(); },
-                                 ButtonType::CANCEL},
-                      CancelCase{"TitleBarClose", [](CropDialogTest& t) { titleBarClose(t.controller.getStage()); },
-                                 ButtonType::CLOSE}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Ways, CancelTest, ::testing::ValuesIn(dialogCancelWays()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct ChooserCase {
   const char* label;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 #include "ui/UiTestSupport.h"
 #include "ui/support/ScriptedFileChooser.h"
@@ -41,5 +44,21 @@ class InstalledFileChooser {
   ScriptedFileChooser* chooser_;
   std::unique_ptr<zef::FileChooser> previous_;
 };
+
+// A way to leave a dialog without taking its values, with the close result it must leave.
+struct DialogCancelWay {
+  const char* label;
+  void (*leave)(zef::AbstractJFXController&);
+  zef::ButtonType expected;
+};
+
+inline void PrintTo(const DialogCancelWay& way, std::ostream* out) { *out << way.label; }
+
+// The dialog's Cancel button ("btnCancel") and the title bar's close.
+inline std::vector<DialogCancelWay> dialogCancelWays() {
+  return {{"CancelButton", [](zef::AbstractJFXController& c) { c.control<QPushButton>("btnCancel")->click(); },
+           zef::ButtonType::CANCEL},
+          {"TitleBarClose", [](zef::AbstractJFXController& c) { titleBarClose(c.getStage()); }, zef::ButtonType::CLOSE}};
+}
 
 }  // namespace folivex::uitest

@@ -198,6 +198,38 @@ TEST_F(PageViewTest, ClickOnAnotherFrameSelectsItsRow) {
   EXPECT_EQ(edits, 0);
 }
 
+// The context menu opens on the right button's press and its popup takes the release, so the
+// view sees a press and then only moves without a button.
+TEST_F(PageViewTest, PressWhoseReleaseNeverCameStoresNothing) {
+  show(1, 1);
+  const OverlayRect stored = view.frameRect(1);
+  const QPointF other(stored.x + 100, stored.bottom() + 100);  // on frame 2
+  struct Case {
+    const char* name;
+    QPointF at;
+    bool menu;  // a context menu event follows the press
+  };
+  for (const Case& c : std::vector<Case>{{"menu on the selected frame", middle(1), true},
+                                         {"menu on another frame", other, true},
+                                         {"lost release on the selected frame", middle(1), false}}) {
+    press(c.at);
+    if (c.menu) {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, c.at.toPoint(), view.mapToGlobal(c.at.toPoint()));
+      QApplication::sendEvent(&view, &event);
+    }
+    hover(c.at + QPointF(-30, -20));
+    hover(QPointF(5, 300));
+    EXPECT_FALSE(view.isDragging()) << c.name;
+    EXPECT_EQ(view.frameRect(1), stored) << c.name;
+    // The next click is a click of its own: on frame 2 it selects frame 2.
+    press(other);
+    release(other);
+    EXPECT_EQ(edits, 0) << c.name;
+    EXPECT_EQ(selections, std::vector<int>{2}) << c.name;
+    selections.clear();
+  }
+}
+
 TEST_F(PageViewTest, ExcludedPageReactsToNothing) {
   show(1, 1, Decimal(100, 0), PageViewData::PageKind::EXCLUDED);
   OverlayRect r = view.frameRect(1);

@@ -76,6 +76,28 @@ TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
   EXPECT_EQ(controller.getProjectSettings()->getZoomPercentage()->toString(), "133.33");
 }
 
+TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace) {
+  AppFixture fixture;
+  test::installFakeRenderer(fixture.installation());
+  const fs::path pdf = fixture.home() / "Book.pdf";
+  test::UiTestDocument::writeTextPages(pdf, 3);
+  auto& controller = fixture.start<PagedController>();
+  fixture.fileChooser->answers.push_back(QString::fromStdString(pdf.string()));
+  controller.onNewProject();
+  ASSERT_TRUE(waitUntil([&] { return controller.isOpened(); }));
+
+  QTableWidget* frames = controller.tbvFrames;
+  frames->selectRow(2);
+  controller.onAddFrame();
+  ASSERT_EQ(frames->rowCount(), 4);
+  EXPECT_EQ(frames->currentRow(), 3);
+  EXPECT_EQ(rowTexts(frames, 3), QStringList({"3", "0.00", "0.00", "7.20", "5.40"}));
+
+  controller.onDeleteFrame();
+  ASSERT_EQ(frames->rowCount(), 3);
+  EXPECT_EQ(frames->currentRow(), 2);
+}
+
 }  // namespace
 
 }  // namespace folivex::uitest

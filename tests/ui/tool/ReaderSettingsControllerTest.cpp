@@ -215,15 +215,7 @@ TEST_F(ReaderSettingsDialogTest, StoredValueFinerThanTheSpinnerIsReturnedAsShown
   EXPECT_EQ(result->getCropSettings()->getDisplayMargins(), dec("0.03"));
 }
 
-struct CancelCase {
-  const char* label;
-  std::function<void(ReaderSettingsDialogTest&)> closeIt;
-  ButtonType expected;
-};
-
-void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.label; }
-
-class ReaderCancelTest : public ReaderSettingsDialogTest, public ::testing::WithParamInterface<CancelCase> {};
+class ReaderCancelTest : public ReaderSettingsDialogTest, public ::testing::WithParamInterface<DialogCancelWay> {};
 
 TEST_P(ReaderCancelTest, LeavesTheReaderAsItWas) {
   const auto before = source->clone();
@@ -231,22 +223,15 @@ TEST_P(ReaderCancelTest, LeavesTheReaderAsItWas) {
     select("cmbReaderType", "Custom");
     find<QLineEdit>("txtReaderName")->setText("Other");
     QTest::keyClick(find<QDoubleSpinBox>("spnDisplayMargins"), Qt::Key_Up);
-    GetParam().closeIt(*this);
+    GetParam().leave(controller);
   });
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(controller.getCloseResult(), GetParam().expected);
   EXPECT_EQ(*source, *before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, ReaderCancelTest,
-    ::testing::Values(CancelCase{"CancelButton",
-                                 [](ReaderSettingsDialogTest& t) { t.find<QPushButton>("btnCancel")->click(); },
-                                 ButtonType::CANCEL},
-                      CancelCase{"TitleBarClose",
-                                 [](ReaderSettingsDialogTest& t) { titleBarClose(t.controller.getStage()); },
-                                 ButtonType::CLOSE}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Ways, ReaderCancelTest, ::testing::ValuesIn(dialogCancelWays()),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ReaderSettingsControllerTest, RequiredArgumentsAreNamed) {
   ReaderSettingsController controller;

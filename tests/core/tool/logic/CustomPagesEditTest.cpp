@@ -2,27 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFixture.h"
+
 namespace folivex::tool {
 namespace {
 
-using data::FrameData;
 using data::GroupData;
 using data::Optional;
 using data::PageData;
 using data::PagesRange;
 using data::ProjectData;
 
-std::shared_ptr<PageData> layout(float x) {
-  auto page = std::make_shared<PageData>();
-  page->getFrames().push_back(std::make_shared<FrameData>(0, 0, 600, 800, std::nullopt));
-  page->getFrames().push_back(std::make_shared<FrameData>(x, 10, 100, 100, false));
-  return page;
-}
+using test::layoutAt;
 
 TEST(CustomPagesEditTest, KeepsExistingLayoutsCopiesNewOnesAndDropsTheRest) {
   auto project = ProjectData::builder().pagesCount(8).build();  // front/back on
   project->getGroups().push_back(std::make_shared<GroupData>(GroupData::GENERAL_GROUP_NAME, std::make_shared<PagesRange>(8),
-                                                             layout(1), Optional<PageData>::of(layout(2))));
+                                                             layoutAt(1), Optional<PageData>::of(layoutAt(2))));
   const auto set = [&](const char* text) { CustomPagesEdit::setCustomPages(*project, PagesRange::valueOf(text, 8)); };
 
   set("4");

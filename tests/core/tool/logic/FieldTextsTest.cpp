@@ -19,12 +19,9 @@ TEST(FieldTextsTest, PageNumberIsADecimalIntegerWithinThePages) {
   for (const auto& c : cases) EXPECT_EQ(FieldTexts::isPageNumber(c.text, 12), c.valid) << c.text;
 }
 
-TEST(FieldTextsTest, ZoomPercentageReadsTheLongestLeadingNumber) {
-  const std::pair<std::string, double> numbers[] = {{"25", 25},      {"12abc", 12},  {"12.5%", 12.5}, {"1,000", 1000},
-                                                    {"0", 0},        {"-5", -5},     {"abc", 0},      {"", 0},
-                                                    {".5", 0.5},     {"5.", 5},      {"1,", 1},       {"-", 0}};
-  for (const auto& [text, number] : numbers) EXPECT_DOUBLE_EQ(FieldTexts::leadingNumber(text), number) << text;
-  const TextCase cases[] = {{"25", true}, {"12abc", true}, {"0", false}, {"-5", false}, {"abc", false}, {"", false}};
+TEST(FieldTextsTest, ZoomPercentageIsALeadingNumberAboveZero) {
+  const TextCase cases[] = {{"25", true},   {"12abc", true}, {"0.5", true},  {"1,5", true}, {"0", false},
+                            {"0,5", false}, {"-5", false},   {"abc", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(FieldTexts::isZoomPercentage(c.text), c.valid) << c.text;
 }
 

@@ -2,22 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LayoutFixture.h"
+
 namespace folivex::tool {
 namespace {
 
-using data::FrameData;
 using data::GroupData;
 using data::Optional;
 using data::PageData;
 using data::PagesRange;
 using data::ProjectData;
 
-std::shared_ptr<PageData> layout(float x) {
-  auto page = std::make_shared<PageData>();
-  page->getFrames().push_back(std::make_shared<FrameData>(0, 0, 600, 800, std::nullopt));
-  page->getFrames().push_back(std::make_shared<FrameData>(x, 10, 100, 100, false));
-  return page;
-}
+using test::layoutAt;
 
 PagesRange pages(const char* text) { return PagesRange::valueOf(text, 12); }
 
@@ -27,9 +23,9 @@ class GroupCommandsTest : public ::testing::Test {
   void SetUp() override {
     project = ProjectData::builder().pagesCount(12).frontBackPages(false).build();
     project->getGroups().push_back(std::make_shared<GroupData>(
-        GroupData::GENERAL_GROUP_NAME, std::make_shared<PagesRange>(pages("1-4,7-12")), layout(1), Optional<PageData>::empty()));
+        GroupData::GENERAL_GROUP_NAME, std::make_shared<PagesRange>(pages("1-4,7-12")), layoutAt(1), Optional<PageData>::empty()));
     project->getGroups().push_back(
-        std::make_shared<GroupData>("X", std::make_shared<PagesRange>(pages("5-6")), layout(2), Optional<PageData>::empty()));
+        std::make_shared<GroupData>("X", std::make_shared<PagesRange>(pages("5-6")), layoutAt(2), Optional<PageData>::empty()));
   }
   std::string pagesOf(std::size_t row) const { return project->getGroups().at(row)->getPages(); }
 

@@ -82,7 +82,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedZoomTest,
                                            TypedCase{"99999999999999999999999", "1000000000000000", "1000"},
                                            TypedCase{"abc", std::nullopt, ""}, TypedCase{"", std::nullopt, ""},
                                            TypedCase{".", std::nullopt, ""}, TypedCase{" 50", std::nullopt, ""},
-                                           TypedCase{"+50", std::nullopt, ""}));
+                                           TypedCase{"+50", std::nullopt, ""}, TypedCase{"1,5", "1", "10"},
+                                           TypedCase{"1,000", "1", "10"}));
+
+// The zoom field's check reads the same number as its commit, before truncation.
+TEST(ZoomPercentageTest, LeadingNumberIsTheLongestNumericPrefix) {
+  const std::pair<std::string, std::optional<double>> numbers[] = {
+      {"25", 25},  {"12abc", 12}, {"12.5%", 12.5}, {"1,5", 1},      {"1,000", 1}, {"0", 0},
+      {"-5", -5},  {".5", 0.5},   {"5.", 5},       {"1E3", 1000},   {"abc", std::nullopt},
+      {"", std::nullopt}, {"-", std::nullopt}, {",5", std::nullopt}};
+  for (const auto& [text, number] : numbers) EXPECT_EQ(ZoomPercentage::leadingNumber(text), number) << text;
+}
 
 TEST(ZoomPercentageTest, TruncatedTypedValueDiffersFromTheStoredFit) {
   // Leaving the field under Fit Page (62.50 shown as 62.5) applies 62; leaving it at 100.00
