@@ -414,6 +414,26 @@ struct ThreadRenderer {
 };
 thread_local ThreadRenderer pdfRenderServiceThreadLocal;
 
+// Closes every renderer at once: each close waits for its process to go, and one after another
+// those waits add up.
+void closeTogether(const std::vector<std::shared_ptr<PdfRenderService>>& services) noexcept {
+  std::vector<std::thread> closers;
+  for (const auto& service : services) {
+    try {
+      closers.emplace_back([service] {
+        try {
+          service->close();
+        } catch (...) {
+          // a renderer that cannot be closed has gone already
+        }
+      });
+    } catch (...) {
+      service->close();  // no thread to spare: this one waits here
+    }
+  }
+  for (std::thread& closer : closers) closer.join();
+}
+
 }  // namespace
 
 fs::path PdfCropServiceImpl::createPageImage(const fs::path* croppedPdfFile, int pageNumber,
@@ -491,7 +511,7 @@ fs::path PdfCropServiceImpl::createEpub(const CropSettings& cropSettings, const 
   // the book, when written, holds its own copy.
   auto cleanUp = [&]() noexcept {
     stopped = true;
-    for (const auto& service : pdfRenderServices.closeList()) service->close();
+    closeTogether(pdfRenderServices.closeList());
     for (std::thread& worker : workers) {
       if (worker.joinable()) worker.join();
     }

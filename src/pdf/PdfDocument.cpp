@@ -9,6 +9,7 @@
 #include "pdf/PdfOutlineNode.h"
 #include "pdf/detail/CollectingSave.h"
 #include "pdf/detail/OutlineReading.h"
+#include "pdf/detail/PageIndex.h"
 #include "pdf/detail/PageTreeCount.h"
 #include "pdf/PdfIOException.h"
 #include "pdf/PdfPage.h"
@@ -19,43 +20,30 @@ namespace folivex::pdf {
 
 namespace detail {
 
+DocumentState::DocumentState(std::shared_ptr<SessionState> s, pdf_document* d) : session(std::move(s)), doc(d) {}
+
 DocumentState::~DocumentState() {
   fz_context* c = ctx();
-  dropPageMaps();
+  pageIndex.reset();  // its references go before the document
   for (auto& entry : graftMaps) pdf_drop_graft_map(c, entry.second);
   pdf_drop_document(c, doc);
 }
 
-constexpr bool kPageMapsEnabled = false;
-
-void DocumentState::usePageMaps() {
-  // Off for now: with MuPDF 1.21 the page maps leave page objects behind when the document is
-  // dropped (seen under LeakSanitizer in every test that opens a document). Page look-ups walk
-  // the tree until that is understood.
-  if (!kPageMapsEnabled) return;
-  if (pageMapsLoaded || pageMapsUnusable) return;
-  fz_context* c = ctx();
-  int expected = 0;
-  try {
-    guarded(c, "Cannot index the pages", [&] {
-      expected = pdf_count_pages(c, doc);
-      pdf_load_page_tree(c, doc);
-    });
-  } catch (const PdfException&) {
-    pageMapsUnusable = true;
-    return;
+const PageIndex* DocumentState::pages() {
+  if (!pageIndexRead) {
+    try {
+      pageIndex = PageIndex::read(ctx(), doc);
+    } catch (const PdfException&) {
+      pageIndex.reset();  // a tree that cannot be read is left to the library
+    }
+    pageIndexRead = true;
   }
-  pageMapsLoaded = true;
-  if (doc->map_page_count != expected) {
-    dropPageMaps();
-    pageMapsUnusable = true;
-  }
+  return pageIndex.get();
 }
 
-void DocumentState::dropPageMaps() {
-  if (!pageMapsLoaded) return;
-  pdf_drop_page_tree(ctx(), doc);
-  pageMapsLoaded = false;
+void DocumentState::forgetPages() {
+  pageIndex.reset();
+  pageIndexRead = false;
 }
 
 fz_context* contextOf(const PdfDocument& document) { return document.state()->ctx(); }
@@ -201,28 +189,12 @@ PdfPage PdfDocument::page(int pageNumber) const {
     throw PdfException("Page " + std::to_string(pageNumber) + " does not exist (the document has " +
                        std::to_string(count) + " pages)");
   }
+  const int index = pageNumber - 1;
+  if (const detail::PageIndex* pages = state_->pages()) return PdfPage(state_, index, pages->page(index));
   fz_context* ctx = state_->ctx();
   pdf_obj* object = nullptr;
-  int index = pageNumber - 1;
-  state_->usePageMaps();
-  pdf_obj* reference = nullptr;
-  guarded(ctx, "Cannot read a page", [&] {
-    object = pdf_lookup_page_obj(ctx, state_->doc, index);
-    // The maps give the page's dictionary itself; whoever points at the page (an outline
-    // destination) needs its reference, or the whole dictionary would be written there.
-    const int number = pdf_is_indirect(ctx, object) ? 0 : pdf_obj_parent_num(ctx, object);
-    if (number > 0) {
-      reference = pdf_new_indirect(ctx, state_->doc, number, 0);
-      // A page written inside its parent's kids has no object of its own.
-      if (pdf_resolve_indirect(ctx, reference) != object) {
-        pdf_drop_obj(ctx, reference);
-        reference = nullptr;
-      }
-    }
-  });
-  PdfPage result(state_, index, reference ? reference : object);
-  pdf_drop_obj(ctx, reference);
-  return result;
+  guarded(ctx, "Cannot read a page", [&] { object = pdf_lookup_page_obj(ctx, state_->doc, index); });
+  return PdfPage(state_, index, object);
 }
 
 PdfDocumentInfo PdfDocument::info() const {
@@ -241,9 +213,9 @@ void PdfDocument::setAuthor(const std::string& text) { setInfoEntry(*this, PDF_N
 void PdfDocument::setTitle(const std::string& text) { setInfoEntry(*this, PDF_NAME(Title), text); }
 
 namespace {
-void saveWith(const detail::DocumentState& state, const std::filesystem::path& path, const char* optionText,
-              bool collects) {
+void saveWith(detail::DocumentState& state, const std::filesystem::path& path, const char* optionText, bool collects) {
   fz_context* ctx = state.ctx();
+  state.forgetPages();  // a save may renumber the objects
   std::string name = path.string();
   const char* file = name.c_str();
   std::string what = "Cannot write PDF file " + name;
@@ -297,8 +269,10 @@ PdfPage PdfDocument::addPage(float width, float height) {
   pdf_document* doc = state_->doc;
   pdf_obj* object = nullptr;
   const bool appendToRoot = state_->created;
-  state_->dropPageMaps();
-  guarded(ctx, "Cannot add a page", [&] {
+  // An append to a created document's root keeps the page index in step; an insertion elsewhere
+  // may reshape the tree, so the index is read again.
+  if (!appendToRoot) state_->forgetPages();
+  auto add = [&] {
     pdf_obj* resources = nullptr;
     fz_buffer* contents = nullptr;
     pdf_obj* page = nullptr;
@@ -324,7 +298,20 @@ PdfPage PdfDocument::addPage(float width, float height) {
       fz_rethrow(ctx);
     }
     object = page;
-  });
+  };
+  try {
+    guarded(ctx, "Cannot add a page", add);
+  } catch (...) {
+    state_->forgetPages();
+    throw;
+  }
+  if (appendToRoot && state_->pageIndex) {
+    try {
+      state_->pageIndex->append(object);
+    } catch (...) {
+      state_->forgetPages();  // read again at the next look-up
+    }
+  }
   PdfPage page(state_, pageCount() - 1, object);
   pdf_drop_obj(ctx, object);
   return page;
@@ -484,8 +471,7 @@ std::optional<std::vector<PdfOutlineItem>> PdfDocument::outline() const {
   fz_context* ctx = state_->ctx();
   pdf_obj* root = pdf_dict_get(ctx, catalog(ctx, state_->doc), PDF_NAME(Outlines));
   if (!pdf_is_dict(ctx, root)) return std::nullopt;
-  state_->usePageMaps();  // every destination looks its page up
-  return detail::readOutlineChildren(ctx, state_->doc, root);
+  return detail::readOutlineChildren(*state_, root);
 }
 
 PdfOutlineNode PdfDocument::outlineRootForWriting() {
@@ -508,8 +494,7 @@ PdfOutlineNode PdfDocument::outlineRootForWriting() {
 }
 
 std::map<std::string, PdfDestination> PdfDocument::namedDestinations() const {
-  state_->usePageMaps();
-  return detail::readNamedDestinations(state_->ctx(), state_->doc);
+  return detail::readNamedDestinations(*state_);
 }
 
 bool PdfDocument::wasRepaired() const { return pdf_was_repaired(state_->ctx(), state_->doc) != 0; }

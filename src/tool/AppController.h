@@ -178,6 +178,9 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // Rebuilds the page pane's group combo box and the Page Group submenu from the project's
   // groups; part of updateProjectView.
   void refillPageGroupChooser();
+  // Edit Group and Delete Group follow the selected row: disabled without one and for the
+  // general group's first row.
+  void updateGroupCommands();
   void updatePageGroup();
   // The selected row of the groups table, -1 for none.
   int getSelectedGroupRow() const;

@@ -35,12 +35,14 @@ QString menuTextOf(const QString& name) {
 void AppController::initGroupsView() {
   mniEditGroup->setEnabled(false);
   mniDeleteGroup->setEnabled(false);
+  connect(tbvGroups, &QTableWidget::itemSelectionChanged, this, &AppController::updateGroupCommands);
+}
+
+void AppController::updateGroupCommands() {
   // Edit and Delete never apply to the general group, the first row.
-  connect(tbvGroups, &QTableWidget::itemSelectionChanged, this, [this] {
-    const bool editable = getSelectedGroupRow() >= 1;
-    mniEditGroup->setEnabled(editable);
-    mniDeleteGroup->setEnabled(editable);
-  });
+  const bool editable = getSelectedGroupRow() >= 1;
+  mniEditGroup->setEnabled(editable);
+  mniDeleteGroup->setEnabled(editable);
 }
 
 void AppController::refillPageGroupChooser() {

@@ -299,6 +299,8 @@ void AppController::updateProjectView() {
       const int rows = tbvGroups->rowCount();
       if (selectedRow >= 0 && rows > 0) tbvGroups->selectRow(std::min(selectedRow, rows - 1));
     }
+    // The refill ran with the table's signals blocked: the kept row may now be another group's.
+    updateGroupCommands();
     updateExcludedPages();
     updateCustomPages();
   }

@@ -106,8 +106,9 @@ main=$(window "^Folivex - \"$pdf\"\$") || exit 1
 sleep 0.5  # the page image is drawn after the title changes
 shot after-new-project "$main"
 
-# --- Drag frame #1 (selected after opening) 20 px right and 40 px down at 100 %. Window
-# coordinates: the page's top left is near (17, 71), frame #1 spans about (45..530, 113..500).
+# --- Drag frame #1 (selected after opening) 20 px right and 40 px down: at 100 % that is 20 and
+# 40 points. Window coordinates: the page's top left is near (17, 71), frame #1 spans about
+# (45..530, 113..500).
 xdotool mousemove --window "$main" 250 300
 sleep 0.2
 xdotool mousedown 1
@@ -131,9 +132,10 @@ focus "$dialog"
 xdotool key Escape
 gone '^Group$'
 
-# --- Auto-frame dialog: the page's context menu (right click on the page between its edge and
-# the bounds frame), fifth item Auto-frame...
-xdotool mousemove --window "$main" 23 300 click 3
+# --- Auto-frame dialog: the page's context menu, opened on the selected frame #1 (its fifth item
+# is Auto-frame...). The menu takes the right button's release: moving and clicking afterwards
+# must leave the frame where the drag put it (the saved project is checked for that below).
+xdotool mousemove --window "$main" 300 250 click 3
 sleep 0.5
 xdotool key Down Down Down Down Down Return
 dialog=$(window '^Auto Frame$') || exit 1
@@ -141,6 +143,7 @@ shot auto-frame-dialog "$dialog"
 focus "$dialog"
 xdotool key Escape
 gone '^Auto Frame$'
+xdotool mousemove --window "$main" 200 200 sleep 0.1 mousemove --window "$main" 23 300 click 1
 
 # --- Save As, Close, reopen from Recent Projects, Save As a second file.
 first=$work/first.crp
@@ -151,7 +154,7 @@ choose_file "Save Project As" "$first"
 for i in $(seq 100); do [ -s "$first" ] && break; sleep 0.1; done
 [ -s "$first" ] || fail "Save As wrote no $first"
 step "saved $first"
-"$fixture" project "$first" "$pdf" || fail "the saved project does not hold the dragged frame"
+"$fixture" project "$first" "$pdf" 20 40 || fail "the saved project does not hold the dragged frame"
 
 file_menu
 xdotool key Down Down Down Return  # New, Open, Recent Projects, Close Project

@@ -1,7 +1,8 @@
 // The Xvfb road's helper: writes the test's input PDF and checks the project file that the
 // real application saved, without going through the window.
 //   xvfb_road_fixture pdf FILE PAGES        a text document with an outline
-//   xvfb_road_fixture project CRP PDF       the saved project against a new project on PDF
+//   xvfb_road_fixture project CRP PDF DX DY the saved project against a new project on PDF:
+//                                           one crop frame moved by DX, DY points
 // Exits 0 when all is well, 1 with a message otherwise.
 #include <cmath>
 #include <exception>
@@ -41,8 +42,8 @@ const folivex::data::PageData& generalLayout(const ProjectData& project) {
 }
 
 // The saved project is the new project on that PDF with exactly one crop frame of page 1's
-// layout moved: the window's drag reached the file, and nothing else changed on the way.
-void checkProject(const std::string& crp, const std::string& pdf) {
+// layout moved by (dx, dy): the window's drag reached the file, and nothing else changed.
+void checkProject(const std::string& crp, const std::string& pdf, float dx, float dy) {
   auto saved = folivex::Utils::readZippedAs<ProjectData>(ProjectData::X_STREAM(), crp);
   auto expected = folivex::tool::NewProject::create(pdf);
   folivex::tool::NewProject::complete(*expected, folivex::Utils::getPdfHashCode(std::filesystem::path(pdf)),
@@ -64,9 +65,9 @@ void checkProject(const std::string& crp, const std::string& pdf) {
     if (s == d) continue;
     expect(moved < 0, "more than one frame changed");
     moved = static_cast<int>(i);
-    // A move keeps the size; it must have gone further than a rounding step.
     expect(s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight(), "the dragged frame changed its size");
-    expect(std::abs(s.getX() - d.getX()) + std::abs(s.getY() - d.getY()) >= 10, "the frame moved less than 10 points");
+    expect(std::abs(s.getX() - d.getX() - dx) < 0.01f && std::abs(s.getY() - d.getY() - dy) < 0.01f,
+           "the frame was not moved by the drag's " + std::to_string(dx) + ", " + std::to_string(dy) + " points");
   }
   expect(moved >= 1, "no crop frame differs from the new project's");
 
@@ -93,11 +94,11 @@ int main(int argc, char** argv) {
       folivex::test::UiTestDocument::writeOutlinedPages(argv[2], std::stoi(argv[3]));
       return 0;
     }
-    if (command == "project" && argc == 4) {
-      checkProject(argv[2], argv[3]);
+    if (command == "project" && argc == 6) {
+      checkProject(argv[2], argv[3], std::stof(argv[4]), std::stof(argv[5]));
       return 0;
     }
-    std::cerr << "usage: xvfb_road_fixture pdf FILE PAGES | project CRP PDF\n";
+    std::cerr << "usage: xvfb_road_fixture pdf FILE PAGES | project CRP PDF DX DY\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "xvfb_road_fixture: " << e.what() << "\n";

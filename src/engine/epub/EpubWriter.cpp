@@ -325,9 +325,15 @@ void EpubWriter::write(const EpubBook& book, const fs::path& target, const std::
       std::string name = "OEBPS/images/" + imageEntryName(i, book.pages()[i]);
       zip_source_t* source = zip_source_file(za, book.pages()[i].c_str(), 0, -1);
       if (!source) zipFailure("Cannot read " + book.pages()[i].string(), za);
-      if (zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      const zip_int64_t index = zip_file_add(za, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+      if (index < 0) {
         zip_source_free(source);
         zipFailure("Cannot add " + name, za);
+      }
+      // The images are PNG or JPEG, compressed already: deflating them again costs most of the
+      // writing time and gains a percent or two.
+      if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+        zipFailure("Cannot store " + name, za);
       }
     }
     for (std::size_t i = 0; i < book.pages().size(); ++i) {

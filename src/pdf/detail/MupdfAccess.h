@@ -21,6 +21,8 @@ class PdfPage;
 
 namespace folivex::pdf::detail {
 
+class PageIndex;
+
 // A context cloned from the process-wide base context (which has the locks that cloning needs).
 struct SessionState {
   fz_context* ctx = nullptr;
@@ -39,15 +41,16 @@ struct DocumentState {
 
   // Made by PdfDocument::create: its page tree is the flat list of the pages appended to it.
   bool created = false;
-  // MuPDF's page maps, loaded at the first look-up and dropped before the page tree changes: with
-  // them a page costs the same to find by number or by object wherever it sits, where a walk of a
-  // flat tree of n pages takes n steps. A tree whose maps disagree with its page count is walked.
-  bool pageMapsLoaded = false;
-  bool pageMapsUnusable = false;
-  void usePageMaps();
-  void dropPageMaps();
+  // The page index, read at the first look-up. MuPDF's own page maps are no use here: in 1.21 every
+  // look-up through them keeps the page object once more, so the document leaks its pages.
+  std::unique_ptr<PageIndex> pageIndex;
+  bool pageIndexRead = false;
+  // The index, or nullptr for a tree that it does not take (the library walks that one).
+  const PageIndex* pages();
+  // Before the page tree changes in other ways than an append, or its objects are renumbered.
+  void forgetPages();
 
-  DocumentState(std::shared_ptr<SessionState> s, pdf_document* d) : session(std::move(s)), doc(d) {}
+  DocumentState(std::shared_ptr<SessionState> s, pdf_document* d);
   ~DocumentState();
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "pdf/detail/PageIndex.h"
 #include "pdf/detail/PdfText.h"
 
 namespace folivex::pdf::detail {
@@ -10,10 +11,17 @@ namespace {
 
 constexpr int kMaxDepth = 100;
 
-std::optional<int> pageNumberOf(fz_context* ctx, pdf_document* doc, pdf_obj* page) {
+std::optional<int> pageNumberOf(DocumentState& state, pdf_obj* page) {
+  fz_context* ctx = state.ctx();
   if (!pdf_is_dict(ctx, page) || !pdf_name_eq(ctx, pdf_dict_get(ctx, page, PDF_NAME(Type)), PDF_NAME(Page))) {
     return std::nullopt;
   }
+  if (const PageIndex* pages = state.pages()) {
+    const std::optional<int> index = pages->indexOf(page);
+    if (!index) return std::nullopt;
+    return *index + 1;
+  }
+  pdf_document* doc = state.doc;
   int index = -1;
   bool inDocument = false;
   guarded(ctx, "Cannot find the page of a destination", [&] {
@@ -35,7 +43,7 @@ std::string bytesOf(fz_context* ctx, pdf_obj* nameOrString) {
 
 class OutlineWalker {
  public:
-  OutlineWalker(fz_context* ctx, pdf_document* doc) : ctx_(ctx), doc_(doc) {}
+  explicit OutlineWalker(DocumentState& state) : state_(state), ctx_(state.ctx()) {}
 
   // The root counts as visited: an item that leads back to it ends there too.
   std::vector<PdfOutlineItem> rootChildren(pdf_obj* root) {
@@ -67,7 +75,7 @@ class OutlineWalker {
         dest = pdf_dict_get(ctx_, action, PDF_NAME(D));
       }
     }
-    return readDestination(ctx_, doc_, dest);
+    return readDestination(state_, dest);
   }
 
   bool firstVisit(pdf_obj* item) {
@@ -75,13 +83,14 @@ class OutlineWalker {
     return num == 0 || visited_.insert(num).second;
   }
 
+  DocumentState& state_;
   fz_context* ctx_;
-  pdf_document* doc_;
   std::set<int> visited_;
 };
 
-void walkNameTree(fz_context* ctx, pdf_document* doc, pdf_obj* node, std::set<int>& visited, int depth,
+void walkNameTree(DocumentState& state, pdf_obj* node, std::set<int>& visited, int depth,
                   std::map<std::string, PdfDestination>& out) {
+  fz_context* ctx = state.ctx();
   if (!pdf_is_dict(ctx, node) || depth > kMaxDepth) return;
   int num = pdf_to_num(ctx, node);
   if (num != 0 && !visited.insert(num).second) return;
@@ -89,22 +98,23 @@ void walkNameTree(fz_context* ctx, pdf_document* doc, pdf_obj* node, std::set<in
   for (int i = 0, n = pdf_array_len(ctx, names); i + 1 < n; i += 2) {
     pdf_obj* key = pdf_array_get(ctx, names, i);
     if (!pdf_is_string(ctx, key) && !pdf_is_name(ctx, key)) continue;
-    auto dest = readDestination(ctx, doc, pdf_array_get(ctx, names, i + 1));
+    auto dest = readDestination(state, pdf_array_get(ctx, names, i + 1));
     if (dest) out.emplace(bytesOf(ctx, key), std::move(*dest));
   }
   pdf_obj* kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
   for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i) {
-    walkNameTree(ctx, doc, pdf_array_get(ctx, kids, i), visited, depth + 1, out);
+    walkNameTree(state, pdf_array_get(ctx, kids, i), visited, depth + 1, out);
   }
 }
 
 }  // namespace
 
-std::vector<PdfOutlineItem> readOutlineChildren(fz_context* ctx, pdf_document* doc, pdf_obj* parent) {
-  return OutlineWalker(ctx, doc).rootChildren(parent);
+std::vector<PdfOutlineItem> readOutlineChildren(DocumentState& state, pdf_obj* parent) {
+  return OutlineWalker(state).rootChildren(parent);
 }
 
-std::optional<PdfDestination> readDestination(fz_context* ctx, pdf_document* doc, pdf_obj* value) {
+std::optional<PdfDestination> readDestination(DocumentState& state, pdf_obj* value) {
+  fz_context* ctx = state.ctx();
   if (pdf_is_dict(ctx, value)) value = pdf_dict_get(ctx, value, PDF_NAME(D));
   PdfDestination dest;
   if (pdf_is_name(ctx, value) || pdf_is_string(ctx, value)) {
@@ -113,7 +123,7 @@ std::optional<PdfDestination> readDestination(fz_context* ctx, pdf_document* doc
   }
   if (!pdf_is_array(ctx, value)) return std::nullopt;
   dest.isExplicit = true;
-  dest.pageNumber = pageNumberOf(ctx, doc, pdf_array_get(ctx, value, 0));
+  dest.pageNumber = pageNumberOf(state, pdf_array_get(ctx, value, 0));
   pdf_obj* kind = pdf_array_get(ctx, value, 1);
   if (pdf_is_name(ctx, kind)) dest.kind = pdf_to_name(ctx, kind);
   for (int i = 2, n = pdf_array_len(ctx, value); i < n; ++i) {
@@ -124,15 +134,16 @@ std::optional<PdfDestination> readDestination(fz_context* ctx, pdf_document* doc
   return dest;
 }
 
-std::map<std::string, PdfDestination> readNamedDestinations(fz_context* ctx, pdf_document* doc) {
+std::map<std::string, PdfDestination> readNamedDestinations(DocumentState& state) {
+  fz_context* ctx = state.ctx();
+  pdf_document* doc = state.doc;
   std::map<std::string, PdfDestination> out;
   pdf_obj* root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
   std::set<int> visited;
-  walkNameTree(ctx, doc, pdf_dict_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Names)), PDF_NAME(Dests)), visited, 0,
-               out);
+  walkNameTree(state, pdf_dict_get(ctx, pdf_dict_get(ctx, root, PDF_NAME(Names)), PDF_NAME(Dests)), visited, 0, out);
   pdf_obj* old = pdf_dict_get(ctx, root, PDF_NAME(Dests));
   for (int i = 0, n = pdf_dict_len(ctx, old); i < n; ++i) {
-    auto dest = readDestination(ctx, doc, pdf_dict_get_val(ctx, old, i));
+    auto dest = readDestination(state, pdf_dict_get_val(ctx, old, i));
     if (dest) out.emplace(pdf_to_name(ctx, pdf_dict_get_key(ctx, old, i)), std::move(*dest));
   }
   return out;

@@ -37,6 +37,21 @@ inline std::vector<std::pair<std::string, std::string>> readZipEntries(const std
   return entries;
 }
 
+// Compression method of each entry (ZIP_CM_STORE, ZIP_CM_DEFLATE ...), in stored order.
+inline std::vector<std::pair<std::string, zip_uint16_t>> readZipMethods(const std::filesystem::path& file) {
+  int error = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!za) throw std::runtime_error("cannot open zip " + file.string());
+  std::vector<std::pair<std::string, zip_uint16_t>> methods;
+  for (zip_int64_t i = 0, count = zip_get_num_entries(za, 0); i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+    methods.emplace_back(st.name, st.comp_method);
+  }
+  zip_close(za);
+  return methods;
+}
+
 inline std::string zipEntry(const std::filesystem::path& file, const std::string& name) {
   for (auto& [entryName, bytes] : readZipEntries(file)) {
     if (entryName == name) return bytes;

@@ -268,11 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PdfWritingTest, PagesOfALargeFlatTreeAreFoundByNumber) {
-  // A created document's pages sit in one flat list; the page maps find each in its place.
+  // A created document's pages sit in one flat list; the page index finds each in its place.
   PdfDocument output = PdfDocument::create();
   for (int i = 1; i <= 300; ++i) output.addPage(static_cast<float>(i), 10);
   for (int n : {1, 2, 150, 299, 300}) EXPECT_FLOAT_EQ(output.page(n).mediaBox().width, static_cast<float>(n));
-  output.addPage(301, 10);  // the maps are dropped and built again
+  output.addPage(301, 10);  // appended to the index that the look-ups above read
   EXPECT_FLOAT_EQ(output.page(301).mediaBox().width, 301);
   auto path = test::freshTempDir("PdfWritingTest3") / "flat.pdf";
   output.save(path);

@@ -24,6 +24,8 @@ class GroupsController : public tool::AppController {
  public:
   using AppController::AppController;
   using AppController::cmbPageGroup;
+  using AppController::mniDeleteGroup;
+  using AppController::mniEditGroup;
   using AppController::mniRedo;
   using AppController::mniUndo;
   using AppController::mnuPageGroup;
@@ -94,6 +96,10 @@ TEST_F(GroupsWindowTest, AddEditAndDeleteOnYesAreEachOneUndoStep) {
   expectOneUndoStep(*initial, *added);
   c->onUndo();
   EXPECT_FALSE(c->mniUndo->isEnabled());  // the first change: nothing older to undo
+  // The kept selection falls back to the general group, which cannot be edited or deleted.
+  EXPECT_EQ(c->getSelectedGroupRow(), 0);
+  EXPECT_FALSE(c->mniEditGroup->isEnabled());
+  EXPECT_FALSE(c->mniDeleteGroup->isEnabled());
   c->onRedo();
 
   c->tbvGroups->selectRow(1);

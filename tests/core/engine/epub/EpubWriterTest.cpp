@@ -162,6 +162,28 @@ TEST_F(EpubWriterTest, OnePageBookHasItsEntriesInOrderWithTheirExactTexts) {
   expectEpubcheckPasses(target);
 }
 
+// The page images are compressed already: they are stored as they are, the texts deflated.
+TEST_F(EpubWriterTest, ImagesAreStoredAndTextsDeflated) {
+  EpubBook book("t", "a");
+  book.addPage(image("a.png"));
+  book.addPage(image("b.png"));
+  fs::path target = dir_ / "stored.epub";
+  EpubWriter::write(book, target);
+
+  const std::vector<std::pair<std::string, zip_uint16_t>> expected = {
+      {"mimetype", ZIP_CM_STORE},
+      {"META-INF/container.xml", ZIP_CM_DEFLATE},
+      {"OEBPS/content.opf", ZIP_CM_DEFLATE},
+      {"OEBPS/toc.ncx", ZIP_CM_DEFLATE},
+      {"OEBPS/images/page_0.png", ZIP_CM_STORE},
+      {"OEBPS/images/page_1.png", ZIP_CM_STORE},
+      {"OEBPS/pages/page_0.xhtml", ZIP_CM_DEFLATE},
+      {"OEBPS/pages/page_1.xhtml", ZIP_CM_DEFLATE}};
+  EXPECT_EQ(test::readZipMethods(target), expected);
+  EXPECT_EQ(zipEntry(target, "OEBPS/images/page_1.png"), test::readBytes(dir_ / "b.png"));
+  expectEpubcheckPasses(target);
+}
+
 TEST_F(EpubWriterTest, TableOfContentsNumbersNavPointsInDocumentOrder) {
   EpubBook book("Toc", "Me");
   for (const char* name : {"p1.png", "p2.png", "p3.png", "p4.png"}) book.addPage(image(name));
