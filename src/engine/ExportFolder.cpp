@@ -32,12 +32,13 @@ std::optional<pid_t> ownerOf(const std::string& name) {
   return static_cast<pid_t>(pid);
 }
 
-// Whether the folder's owner has gone. The lock tells a live owner from a process that was given
-// the id of a dead one; a folder whose lock is not there yet (being made) belongs to a live owner.
+// Whether the folder's owner has gone. Its lock tells: a live owner holds it (also one whose id
+// means nothing here, in another process id namespace sharing the folder), and a process given a
+// dead owner's id does not. Without a lock file (a folder being made, or one whose owner died
+// making it) the id alone tells.
 bool ownerGone(const fs::path& folder, pid_t owner) {
-  if (::kill(owner, 0) != 0 && errno == ESRCH) return true;
   const int fd = ::open((folder / ExportFolder::LOCK_FILE).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
+  if (fd < 0) return ::kill(owner, 0) != 0 && errno == ESRCH;
   const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);
   return free;
@@ -65,6 +66,7 @@ ExportFolder::ExportFolder() {
 }
 
 ExportFolder::~ExportFolder() {
+  // The lock goes last: a folder whose lock is free is a folder whose owner has gone.
   std::error_code ignored;
   fs::remove_all(path_, ignored);
   ::close(lockFd_);

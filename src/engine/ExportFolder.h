@@ -30,9 +30,9 @@ class ExportFolder {
   std::filesystem::path createFile(const std::string& prefix, const std::string& suffix) const;
 
   // Removes the export folders that a process which has gone left in the temporary folder: folders
-  // of this user named PREFIX + a process id, when no process has that id, or when the process
-  // that has it does not hold the folder's lock (the id was given to another process since).
-  // Anything else, a live export's folder included, is left alone. Returns how many were removed.
+  // of this user named PREFIX + a process id whose lock no process holds (whatever process has
+  // that id now), or, without a lock file, when no process has that id. Anything else, a live
+  // export's folder included, is left alone. Returns how many were removed.
   static int removeLeftovers();
   static int removeLeftovers(const std::filesystem::path& temporaryFolder);
 

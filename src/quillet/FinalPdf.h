@@ -9,8 +9,9 @@ namespace folivex::quillet {
 // beside target under a temporary name and renamed over it only when complete, so that a failed
 // write never leaves a partial file, nor an old file that looks new. Throws on failure, and when
 // the parent has gone (its input ended because it died, not because it asked for the PDF).
-// Makes the death of the process that started the renderer end it as SIGTERM does (a temporary
-// file removed); call first thing. Afterwards parentHasGone() tells whether it has died.
+// Makes the death of the process that started the renderer (the one QUILLET_PARENT_PID names, else
+// the parent at this call) end it as SIGTERM does (a temporary file removed); a crash removes the
+// file too. Call first thing. Afterwards parentHasGone() tells whether that process has died.
 void watchParent();
 bool parentHasGone();
 

@@ -112,6 +112,11 @@ TEST_F(ExportFolderTest, OnlyFoldersOfOwnersThatHaveGoneAreRemoved) {
   leftover(dead, "aaaaaa");
   leftover(::getppid(), "bbbbbb");           // a live id whose process holds no lock: it was reused
   leftover(::getpid(), "cccccc", false);     // a live export still making its lock
+  // A live owner whose id means nothing here (another id namespace sharing the folder) holds its lock.
+  const fs::path foreignOwner = leftover(dead, "dddddd");
+  const int held = ::open((foreignOwner / ExportFolder::LOCK_FILE).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   // Not ours to touch: other names, a file, and a link to a folder.
   fs::create_directory(dir_ / "folivex-export-notapid-x");
   fs::create_directory(dir_ / ("other-" + std::to_string(dead) + "-x"));
@@ -127,6 +132,7 @@ TEST_F(ExportFolderTest, OnlyFoldersOfOwnersThatHaveGoneAreRemoved) {
   expected.erase(std::string(ExportFolder::PREFIX) + std::to_string(::getppid()) + "-bbbbbb");
   EXPECT_EQ(names(), expected);
   EXPECT_TRUE(fs::exists(running.path() / ExportFolder::LOCK_FILE));
+  ::close(held);
   EXPECT_TRUE(fs::exists(target / "precious"));
   std::size_t ownerFolders = 0;
   for (const std::string& name : names()) {
@@ -136,8 +142,8 @@ TEST_F(ExportFolderTest, OnlyFoldersOfOwnersThatHaveGoneAreRemoved) {
 
   ::kill(owner, SIGKILL);
   ::waitpid(owner, nullptr, 0);
-  // Killed, its folder stays behind, until the next clean-up.
-  EXPECT_EQ(ExportFolder::removeLeftovers(), 1);
+  // Killed, its folder stays behind, until the next clean-up; so does the other one, its lock free now.
+  EXPECT_EQ(ExportFolder::removeLeftovers(), 2);
   fs::remove_all(target);
 }
 
