@@ -340,9 +340,14 @@ TEST_F(QuilletFinalPdfTest, TheFinalPdfKeepsPagesBoxesInformationAndOutline) {
 }
 
 // Each item of a flat outline links to the next, and the save's collection of unused objects walks
-// that chain one stack frame an item: 100,000 of them were more than the renderer's stack.
+// that chain one stack frame an item: 100,000 of them were more than the renderer's stack of 8 MB.
+// With a stack of 1 MB a fifth of them shows it.
 TEST_F(QuilletFinalPdfTest, ALongFlatOutlineIsWrittenWhole) {
-  constexpr int kItems = 100000;
+  constexpr int kItems = 20000;
+  const auto renderer = test::freshTempDir("quillet-small-stack") / "quillet";
+  std::ofstream(renderer) << "#!/bin/sh\nulimit -s 1024\nexec '" << (test::binaryDir() / "quillet").string()
+                          << "' \"$@\"\n";
+  std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
   PdfFixtureWriter writer;
   const int page = writer.addPage({});
   std::vector<PdfFixtureWriter::OutlineItem> items;
@@ -352,14 +357,14 @@ TEST_F(QuilletFinalPdfTest, ALongFlatOutlineIsWrittenWhole) {
   writer.setOutline(items);
   writer.writeTo(source_);
   const auto target = dir_ / "Ergebnis.pdf";
-  PdfRenderServiceClient client(test::binaryDir() / "quillet", source_, target);
+  PdfRenderServiceClient client(renderer, source_, target);
   EXPECT_TRUE(client.finish());
   client.close();
   EXPECT_EQ(folder(), (std::vector<std::filesystem::path>{"Ergebnis.pdf", "temporär & roh.pdf"}));
   const auto outline = pdf::PdfDocument::open(target).outline();
   ASSERT_TRUE(outline.has_value());
   ASSERT_EQ(outline->size(), static_cast<std::size_t>(kItems));
-  EXPECT_EQ(outline->back().title, "E99999");
+  EXPECT_EQ(outline->back().title, "E19999");
 }
 
 TEST_F(QuilletFinalPdfTest, AFailedWriteReportsFailureAndLeavesAnOldFileAsItWas) {

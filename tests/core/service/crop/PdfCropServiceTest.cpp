@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,10 +374,12 @@ TEST(PdfCropServiceTest, OutlineEntriesWithoutAPositionGoToThePagesFirstOutputPa
 }
 
 // A flat outline is a chain of items, which the final save walked one stack frame an item: with
-// 100,000 entries the renderer crashed and left its hidden file beside the output.
+// 100,000 entries the renderer crashed and left its hidden file beside the output. A renderer
+// with a stack of 1 MB instead of 8 shows it with a fifth of them.
 TEST(PdfCropServiceTest, ALongFlatOutlineIsExportedWhole) {
-  constexpr int kItems = 100000;
+  constexpr int kItems = 20000;
   Export e("LongOutline");
+  e.env.useScriptRenderer("ulimit -s 1024\nexec '" + (test::binaryDir() / "quillet").string() + "' \"$@\"");
   e.pdf = test::bytesOf(test::blockPdf(kPages, nullptr, [&](test::PdfFixtureWriter& w, const std::vector<int>& pages) {
     std::vector<test::PdfFixtureWriter::OutlineItem> items;
     for (int i = 0; i < kItems; ++i) {
@@ -388,14 +392,14 @@ TEST(PdfCropServiceTest, ALongFlatOutlineIsExportedWhole) {
   std::vector<std::string> folder;
   for (const auto& entry : fs::directory_iterator(e.env.dir())) folder.push_back(entry.path().filename().string());
   std::sort(folder.begin(), folder.end());
-  EXPECT_EQ(folder, (std::vector<std::string>{"out.pdf", "tmp"}));
+  EXPECT_EQ(folder, (std::vector<std::string>{"home", "out.pdf", "tmp"}));
   EXPECT_EQ(e.env.temporaryFiles(), std::vector<std::string>{});
   const auto outline = pdf::PdfDocument::open(result).outline();
   ASSERT_TRUE(outline.has_value());
   ASSERT_EQ(outline->size(), static_cast<std::size_t>(kItems));
-  EXPECT_EQ(outline->back().title, "E99999");
+  EXPECT_EQ(outline->back().title, "E19999");
   ASSERT_TRUE(outline->back().destination.has_value());
-  EXPECT_EQ(outline->back().destination->pageNumber, 1);
+  EXPECT_EQ(outline->back().destination->pageNumber, 2);
 }
 
 TEST(PdfCropServiceTest, TemporaryPdfExportLeavesTheOutputPathAlone) {
@@ -545,6 +549,14 @@ TEST(PdfCropServiceTest, AKilledExportLeavesOneFolderThatTheNextExportRemoves) {
   const std::vector<std::string> left = e.env.temporaryFiles();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].rfind("folivex-export-" + std::to_string(exporter) + "-", 0), 0u) << left[0];
+  // A renderer that the export was starting holds the folder's lock until its program runs.
+  const int lock = ::open((e.env.tmp() / left[0] / "lock").c_str(), O_RDONLY);
+  ASSERT_GE(lock, 0);
+  const auto released = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::flock(lock, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < released) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::close(lock);
 
   e.env.useScriptRenderer(kCopyingRenderer);
   setCropData(e, e.cropData->toBuilder().outputFormat(CropData::OutputFormat::PDF).build());
