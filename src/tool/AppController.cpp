@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -182,7 +183,10 @@ void AppController::initialize() {
   }
   tbvGroups->setColumnWidth(TBC_GROUP_NAME, 128);
   tbvGroups->setColumnWidth(TBC_GROUP_PAGES, 160);
-  tbvFrames->setColumnWidth(TBC_FRAME_INDEX, 32);
+  // 32 pixels, or what the bounds row's "[·A·]" needs in this font.
+  const int indexMargin = 2 * (tbvFrames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tbvFrames) + 1);
+  tbvFrames->setColumnWidth(
+      TBC_FRAME_INDEX, std::max(32, tbvFrames->fontMetrics().horizontalAdvance(QStringLiteral("[·A·]")) + indexMargin));
   for (int column : {TBC_FRAME_X, TBC_FRAME_Y, TBC_FRAME_WIDTH, TBC_FRAME_HEIGHT}) tbvFrames->setColumnWidth(column, 56);
   tbvFrames->setColumnWidth(TBC_FRAME_SPLIT, 32);
   tbvFrames->horizontalHeaderItem(TBC_FRAME_SPLIT)->setIcon(QIcon(loadImage(QStringLiteral("FrameSplit.png"))));
