@@ -116,9 +116,11 @@ TEST(PageViewWindowTest, TheBoundsRowIndexIsNotCutInALargerFont) {
     AppFixture fixture;
     auto& controller = fixture.start<PagedController>();
     QTableWidget* frames = controller.tbvFrames;
+    // The text room of a cell: the column less the grid line and the style's text margins.
     const int margin = 2 * (frames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, frames) + 1);
-    EXPECT_GE(frames->columnWidth(tool::AppController::TBC_FRAME_INDEX),
-              frames->fontMetrics().horizontalAdvance(QStringLiteral("[·A·]")) + margin);
+    const int room = frames->columnWidth(tool::AppController::TBC_FRAME_INDEX) - (frames->showGrid() ? 1 : 0) - margin;
+    const QString bounds = QStringLiteral("[·A·]");
+    EXPECT_EQ(frames->fontMetrics().elidedText(bounds, Qt::ElideRight, room), bounds);
   }
   QApplication::setFont(font);
 }
