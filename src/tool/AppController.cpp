@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
@@ -13,9 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <cmath>
 
 #include "Utils.h"
 #include "engine/PdfCropServiceImpl.h"
@@ -182,7 +185,12 @@ void AppController::initialize() {
   }
   tbvGroups->setColumnWidth(TBC_GROUP_NAME, 128);
   tbvGroups->setColumnWidth(TBC_GROUP_PAGES, 160);
-  tbvFrames->setColumnWidth(TBC_FRAME_INDEX, 32);
+  // 32 pixels, or what the bounds row's "[·A·]" needs in this font: the text, the style's text
+  // margins and the grid line.
+  const int indexMargin = 2 * (tbvFrames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tbvFrames) + 1) +
+                          (tbvFrames->showGrid() ? 1 : 0);
+  const auto indexText = static_cast<int>(std::ceil(QFontMetricsF(tbvFrames->font()).horizontalAdvance(QStringLiteral("[·A·]"))));
+  tbvFrames->setColumnWidth(TBC_FRAME_INDEX, std::max(32, indexText + indexMargin));
   for (int column : {TBC_FRAME_X, TBC_FRAME_Y, TBC_FRAME_WIDTH, TBC_FRAME_HEIGHT}) tbvFrames->setColumnWidth(column, 56);
   tbvFrames->setColumnWidth(TBC_FRAME_SPLIT, 32);
   tbvFrames->horizontalHeaderItem(TBC_FRAME_SPLIT)->setIcon(QIcon(loadImage(QStringLiteral("FrameSplit.png"))));

@@ -12,8 +12,9 @@ namespace folivex::tool {
 
 namespace {
 
-QTableWidgetItem* cell(const std::string& text) {
+QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
   auto* item = new QTableWidgetItem(QString::fromStdString(text));
+  item->setTextAlignment(alignment);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   return item;
 }
@@ -58,11 +59,11 @@ void AppController::updateFramesView() {
     for (const FramesTable::Row& row : rows) {
       const int r = tbvFrames->rowCount();
       tbvFrames->insertRow(r);
-      tbvFrames->setItem(r, TBC_FRAME_INDEX, cell(row.index));
-      tbvFrames->setItem(r, TBC_FRAME_X, cell(row.x));
-      tbvFrames->setItem(r, TBC_FRAME_Y, cell(row.y));
-      tbvFrames->setItem(r, TBC_FRAME_WIDTH, cell(row.width));
-      tbvFrames->setItem(r, TBC_FRAME_HEIGHT, cell(row.height));
+      tbvFrames->setItem(r, TBC_FRAME_INDEX, cell(row.index, Qt::AlignCenter));
+      tbvFrames->setItem(r, TBC_FRAME_X, cell(row.x, Qt::AlignRight | Qt::AlignVCenter));
+      tbvFrames->setItem(r, TBC_FRAME_Y, cell(row.y, Qt::AlignRight | Qt::AlignVCenter));
+      tbvFrames->setItem(r, TBC_FRAME_WIDTH, cell(row.width, Qt::AlignRight | Qt::AlignVCenter));
+      tbvFrames->setItem(r, TBC_FRAME_HEIGHT, cell(row.height, Qt::AlignRight | Qt::AlignVCenter));
       if (row.split) {
         auto* split = new QTableWidgetItem();
         split->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -118,6 +118,25 @@ void AppController::initPageView() {
   zef::CheckMirror::mirror(mniUniformAutoFrameBounds, chbUniformAutoFrameBounds);
   zef::CheckMirror::mirror(mniPageExclude, chbExcludedPage);
   zef::CheckMirror::mirror(mniPageCustom, chbCustomPage);
+  // An excluded page is neither turned, made custom, regrouped nor framed; a custom page keeps
+  // its own layout, so it is not regrouped either. The boxes signal every change, set from code too.
+  const auto checked = [this](QCheckBox* box) {
+    auto* condition = new zef::ObservableBoolean([box] { return box->isChecked(); }, this);
+    condition->watch(box, &QCheckBox::toggled);
+    return condition;
+  };
+  zef::ObservableBoolean* excluded = checked(chbExcludedPage);
+  zef::ObservableBoolean* custom = checked(chbCustomPage);
+  auto* excludedOrCustom = new zef::ObservableBoolean([excluded, custom] { return excluded->get() || custom->get(); }, this);
+  excludedOrCustom->watch(excluded).watch(custom);
+  for (QObject* target : {static_cast<QObject*>(cmbPageRotation), static_cast<QObject*>(mnuPageRotation),
+                          static_cast<QObject*>(chbCustomPage), static_cast<QObject*>(mniPageCustom),
+                          static_cast<QObject*>(tpnFrames)}) {
+    controlStates.disableWhen(target, excluded);
+  }
+  controlStates.disableWhen(hbxPageGroup, excludedOrCustom);
+  controlStates.disableWhen(mnuPageGroup, excludedOrCustom);
+  controlStates.showWhen(lblPageSide, checked(chbFrontBackPages));
   mniPageGroupGeneral->setText(QString::fromUtf8(data::GroupData::GENERAL_GROUP_NAME));
   // The main window's own images, also for a subclass of the controller (tests).
   imgFrontPage = QPixmap(QStringLiteral(":/folivex/tool/image/FrontPage.png"));

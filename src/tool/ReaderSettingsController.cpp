@@ -26,9 +26,16 @@ using zef::lang::ObjectUtils;
 
 namespace {
 
+// A value of the spinner as it shows it. Its arrows add the step in binary (3.57 + 0.01 gives
+// 3.5799999999999996), while the Part's spinners step in decimal: the value is taken at the
+// spinner's own decimals, as it rounds a value set on it.
+double shownValue(double value, const QDoubleSpinBox* spinner) {
+  return QString::number(value, 'f', spinner->decimals()).toDouble();
+}
+
 // What a decimal spinner shows, as the record stores a value changed in the dialog.
 Decimal shownDecimal(const QDoubleSpinBox* spinner) {
-  return Decimal::parse(zef::lang::doubleToString(spinner->value()));
+  return Decimal::parse(zef::lang::doubleToString(shownValue(spinner->value(), spinner)));
 }
 
 // Record to spinner: the decimal's number; an absent one shows as the range's lower end.
@@ -38,9 +45,11 @@ zef::TypeConverter decimalToSpinner(const QDoubleSpinBox* spinner) {
   };
 }
 
-// Spinner to record: the double's standard decimal text.
-QVariant spinnerToDecimal(const QVariant& value) {
-  return QVariant::fromValue(Decimal::parse(zef::lang::doubleToString(value.toDouble())));
+// Spinner to record: the shown double's standard decimal text.
+zef::TypeConverter spinnerToDecimal(const QDoubleSpinBox* spinner) {
+  return [spinner](const QVariant& value) {
+    return QVariant::fromValue(Decimal::parse(zef::lang::doubleToString(shownValue(value.toDouble(), spinner))));
+  };
 }
 
 // A spinner cannot show a value beyond its range or finer than two decimals. Where the stored
@@ -147,11 +156,11 @@ std::shared_ptr<ReaderSettings> ReaderSettingsController::edit(QWidget* owner, c
   connect(cmbReaderType, &QComboBox::currentIndexChanged, this, &ReaderSettingsController::onReaderTypeSelected);
 
   zef::BeanBinder screenBinder(&screen);
-  screenBinder.bind(spnDisplayWidth, "value", QStringLiteral("displayWidth"), spinnerToDecimal,
+  screenBinder.bind(spnDisplayWidth, "value", QStringLiteral("displayWidth"), spinnerToDecimal(spnDisplayWidth),
                     decimalToSpinner(spnDisplayWidth));
-  screenBinder.bind(spnDisplayHeight, "value", QStringLiteral("displayHeight"), spinnerToDecimal,
+  screenBinder.bind(spnDisplayHeight, "value", QStringLiteral("displayHeight"), spinnerToDecimal(spnDisplayHeight),
                     decimalToSpinner(spnDisplayHeight));
-  screenBinder.bind(spnDisplayMargins, "value", QStringLiteral("displayMargins"), spinnerToDecimal,
+  screenBinder.bind(spnDisplayMargins, "value", QStringLiteral("displayMargins"), spinnerToDecimal(spnDisplayMargins),
                     decimalToSpinner(spnDisplayMargins));
   screenBinder.bind(cmbDisplayRotation, QStringLiteral("displayRotation"));
   screenBinder.bind(spnDisplayDensity, QStringLiteral("displayDensity"));

@@ -183,6 +183,7 @@ void ValidationSupport::decorate(Entry& entry) {
       control->setProperty("folivexValidation", QVariant());
       control->setStyleSheet(entry.originalStyleSheet);
       control->setToolTip(entry.originalToolTip);
+      control->setMinimumHeight(entry.originalMinimumHeight);
       entry.decorated = false;
     }
     return;
@@ -192,6 +193,14 @@ void ValidationSupport::decorate(Entry& entry) {
   for (const ValidationMessage& message : messages) {
     worst = std::min(worst, message.severity);
     texts << message.text;
+  }
+  // The mark's thin border would make a field or box of fixed height lower than the style's own
+  // frame, and the rows around it would move: it keeps the height it had unmarked.
+  if (!entry.decorated) {
+    entry.originalMinimumHeight = control->minimumHeight();
+    if (control->sizePolicy().verticalPolicy() == QSizePolicy::Fixed) {
+      control->setMinimumHeight(std::max(entry.originalMinimumHeight, control->sizeHint().height()));
+    }
   }
   control->setProperty("folivexValidation", QString::fromLatin1(severityName(worst)));
   // Setting the style sheet again makes Qt re-read the property selector.

@@ -89,6 +89,7 @@ class ValidationSupport : public QObject {
     ValidationResult result;
     QString originalStyleSheet;
     QString originalToolTip;
+    int originalMinimumHeight = 0;
     bool decorated = false;
   };
 

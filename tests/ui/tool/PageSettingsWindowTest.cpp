@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -238,6 +239,55 @@ TEST_F(PageSettingsWindowTest, RotationTurnsTheLayoutsFramesOnThePage) {
   c->tggPageRotation->actions()[0]->trigger();
   emit c->cmbPageRotation->activated(0);
   EXPECT_EQ(record(), *before);
+}
+
+// An excluded page can be neither turned, made custom, moved to another group nor framed; a
+// custom page keeps its own layout and so cannot move to another group. The page-side label is
+// shown only in front/back mode.
+TEST_F(PageSettingsWindowTest, PagePaneControlsFollowExcludedCustomAndFrontBack) {
+  openTextPages();
+  QWidget* root = c->getRoot();
+  auto* rotation = c->cmbPageRotation;
+  auto* custom = root->findChild<QCheckBox*>("chbCustomPage");
+  auto* excluded = root->findChild<QCheckBox*>("chbExcludedPage");
+  auto* groupRow = root->findChild<QWidget*>("hbxPageGroup");
+  auto* frames = root->findChild<QWidget*>("tpnFrames");
+  auto* pageSide = root->findChild<QWidget*>("lblPageSide");
+  auto* rotationMenu = root->findChild<QMenu*>("mnuPageRotation");
+  auto* groupMenu = root->findChild<QMenu*>("mnuPageGroup");
+  auto* customItem = root->findChild<QAction*>("mniPageCustom");
+  ASSERT_TRUE(custom && excluded && groupRow && frames && pageSide && rotationMenu && groupMenu && customItem);
+  const auto expect = [&](bool rotatable, bool customisable, bool regroupable, bool framed, const char* where) {
+    EXPECT_EQ(rotation->isEnabled(), rotatable) << where;
+    EXPECT_EQ(rotationMenu->menuAction()->isEnabled(), rotatable) << where;
+    EXPECT_EQ(custom->isEnabled(), customisable) << where;
+    EXPECT_EQ(customItem->isEnabled(), customisable) << where;
+    EXPECT_EQ(groupRow->isEnabled(), regroupable) << where;
+    EXPECT_EQ(groupMenu->menuAction()->isEnabled(), regroupable) << where;
+    EXPECT_EQ(frames->isEnabled(), framed) << where;
+  };
+  expect(true, true, true, true, "an ordinary page");
+  EXPECT_FALSE(pageSide->isHidden());
+
+  typeInto(c->txtExcludedPages, "2");
+  QTest::keyClick(c->txtExcludedPages, Qt::Key_Return);
+  c->setPageNumber(2);
+  expect(false, false, false, false, "an excluded page");
+  c->setPageNumber(3);
+  expect(true, true, true, true, "the next, ordinary page");
+
+  custom->click();
+  ASSERT_TRUE(record().isCustomPage(3));
+  expect(true, true, false, true, "a custom page");
+  c->onUndo();
+  expect(true, true, true, true, "the custom page undone");
+
+  f.dialogs->answers.push_back(ButtonType::YES);
+  c->chbFrontBackPages->click();
+  ASSERT_FALSE(record().isFrontBackPages());
+  EXPECT_TRUE(pageSide->isHidden());
+  c->onUndo();
+  EXPECT_FALSE(pageSide->isHidden());
 }
 
 }  // namespace

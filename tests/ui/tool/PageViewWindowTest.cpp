@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <filesystem>
 
@@ -54,6 +55,13 @@ TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
   EXPECT_EQ(rowTexts(frames, 1), QStringList({"1", "0.40", "0.60", "7.20", "5.40"}));
   EXPECT_EQ(rowTexts(frames, 2), QStringList({"2", "0.40", "5.73", "7.20", "5.40"}));
   EXPECT_EQ(frames->currentRow(), 1);
+  // The index centred and whole, the values right-aligned.
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(frames->item(row, 0)->textAlignment(), Qt::AlignCenter) << row;
+    for (int column = 1; column <= 4; ++column) {
+      EXPECT_EQ(frames->item(row, column)->textAlignment(), Qt::AlignRight | Qt::AlignVCenter) << row << column;
+    }
+  }
 
   // At 100 % one point is one pixel: drag the middle of frame 1 by (+10, +36).
   tool::PageView* view = controller.pageView;
@@ -96,6 +104,25 @@ TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace
   controller.onDeleteFrame();
   ASSERT_EQ(frames->rowCount(), 3);
   EXPECT_EQ(frames->currentRow(), 2);
+}
+
+// The index column is 32 pixels wide, or wider when the font needs it for "[·A·]".
+TEST(PageViewWindowTest, TheBoundsRowIndexIsNotCutInALargerFont) {
+  const QFont font = QApplication::font();
+  QFont larger = font;
+  larger.setPointSizeF(font.pointSizeF() * 1.5);
+  QApplication::setFont(larger);
+  {
+    AppFixture fixture;
+    auto& controller = fixture.start<PagedController>();
+    QTableWidget* frames = controller.tbvFrames;
+    // The text room of a cell: the column less the grid line and the style's text margins.
+    const int margin = 2 * (frames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, frames) + 1);
+    const int room = frames->columnWidth(tool::AppController::TBC_FRAME_INDEX) - (frames->showGrid() ? 1 : 0) - margin;
+    const QString bounds = QStringLiteral("[·A·]");
+    EXPECT_EQ(frames->fontMetrics().elidedText(bounds, Qt::ElideRight, room), bounds);
+  }
+  QApplication::setFont(font);
 }
 
 }  // namespace

@@ -173,6 +173,22 @@ TEST_F(ReaderSettingsDialogTest, ChangedValuesAreStoredAsTheirDecimalText) {
   EXPECT_EQ(screenOut.getDisplayDensity(), 300) << "the profile's density replaced the stepped one";
 }
 
+// The arrows step in hundredths: 3.57 up is 3.58, not the binary sum 3.5799999999999996.
+TEST_F(ReaderSettingsDialogTest, SteppedValuesAreStoredAsShown) {
+  auto result = open([&] {
+    auto* width = find<QDoubleSpinBox>("spnDisplayWidth");
+    auto* height = find<QDoubleSpinBox>("spnDisplayHeight");
+    QTest::keyClick(width, Qt::Key_Up);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(height, Qt::Key_Up);
+    EXPECT_EQ(width->text(), "3.58");
+    EXPECT_EQ(height->text(), "4.86");
+    ok()->click();
+  });
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->getCropSettings()->getDisplayWidth(), dec("3.58"));
+  EXPECT_EQ(result->getCropSettings()->getDisplayHeight(), dec("4.86"));
+}
+
 TEST_F(ReaderSettingsDialogTest, ChangingAScreenValueOfABuiltInTypeKeepsTypeAndName) {
   auto result = open([&] {
     QTest::keyClick(find<QDoubleSpinBox>("spnDisplayHeight"), Qt::Key_Down);

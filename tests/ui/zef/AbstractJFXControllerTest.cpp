@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QThread>
+#include <QWidgetItem>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -315,6 +316,28 @@ TEST_F(ValidationTest, RequiredReportsBlankTextAndClearsWhenFilled) {
   txtName->setText("a");
   EXPECT_TRUE(messages(txtName).empty());
   EXPECT_FALSE(controller.getValidationSupport().isInvalid());
+}
+
+// The mark changes the frame, not the height the layout gives the control: rows around a
+// field that turns invalid do not move.
+TEST_F(ValidationTest, TheMarkKeepsTheControlsHeight) {
+  QWidgetItem field(txtName);
+  const int fieldHeight = field.sizeHint().height();
+  const int fieldMinimum = txtName->minimumHeight();
+  controller.required(txtName);
+  txtName->setText("");
+  ASSERT_FALSE(messages(txtName).empty());
+  EXPECT_EQ(field.sizeHint().height(), fieldHeight);
+  txtName->setText("a");
+  ASSERT_TRUE(messages(txtName).empty());
+  EXPECT_EQ(field.sizeHint().height(), fieldHeight);
+  EXPECT_EQ(txtName->minimumHeight(), fieldMinimum);
+
+  QWidgetItem box(cmbKind);
+  const int boxHeight = box.sizeHint().height();
+  controller.info(cmbKind, [] { return QStringLiteral("note"); });
+  ASSERT_FALSE(messages(cmbKind).empty());
+  EXPECT_EQ(box.sizeHint().height(), boxHeight);
 }
 
 TEST_F(ValidationTest, RequiredIfOffStillReportsAMissingSelection) {
