@@ -14,6 +14,7 @@
 #include "tool/PageView.h"
 #include "ui/UiTestSupport.h"
 #include "ui/support/AppFixture.h"
+#include "ui/support/NewProjectWindow.h"
 
 namespace folivex::uitest {
 
@@ -41,13 +42,10 @@ void mouse(QWidget* view, QEvent::Type type, QPointF pos, Qt::MouseButtons held)
 
 TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
   AppFixture fixture;
-  test::installFakeRenderer(fixture.installation());
   const fs::path pdf = fixture.home() / "Book.pdf";
   test::UiTestDocument::writeTextPages(pdf, 3);
-  auto& controller = fixture.start<PagedController>();
-  fixture.fileChooser->answers.push_back(QString::fromStdString(pdf.string()));
-  controller.onNewProject();
-  ASSERT_TRUE(waitUntil([&] { return controller.isOpened(); }));
+  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  ASSERT_TRUE(controller.isOpened());
 
   QTableWidget* frames = controller.tbvFrames;
   ASSERT_EQ(frames->rowCount(), 3);
@@ -86,13 +84,10 @@ TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
 
 TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace) {
   AppFixture fixture;
-  test::installFakeRenderer(fixture.installation());
   const fs::path pdf = fixture.home() / "Book.pdf";
   test::UiTestDocument::writeTextPages(pdf, 3);
-  auto& controller = fixture.start<PagedController>();
-  fixture.fileChooser->answers.push_back(QString::fromStdString(pdf.string()));
-  controller.onNewProject();
-  ASSERT_TRUE(waitUntil([&] { return controller.isOpened(); }));
+  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  ASSERT_TRUE(controller.isOpened());
 
   QTableWidget* frames = controller.tbvFrames;
   frames->selectRow(2);
