@@ -101,8 +101,10 @@ OverlayRect FrameDrag::dragRectangle(std::optional<DragMode> mode, bool keepRati
       r.height = southHeight(rh + dy);
       break;
     case DragMode::MOVE:
-      r.x = std::min(CW + L - rw, std::max(L, rx + dx));
-      r.y = std::min(CH + T - rh, std::max(T, ry + dy));
+      // The left and top limits win: a frame larger than the canvas stays at its top left
+      // corner instead of being pushed off the page.
+      r.x = std::max(L, std::min(CW + L - rw, rx + dx));
+      r.y = std::max(T, std::min(CH + T - rh, ry + dy));
       break;
   }
   return r;

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"MoveStopsAtTheCanvasRightAndBottom", DragMode::MOVE, false, kRect, 1000, 1000,
                  {392, 780, 200, 100}},
         DragCase{"MoveStopsAtTheCanvasLeftAndTop", DragMode::MOVE, false, kRect, -1000, -1000, {16, 16, 200, 100}},
+        // A frame of a layout shared with a larger page may be wider and taller than this canvas:
+        // a move keeps its left and top edges on the canvas, never off the page.
+        DragCase{"MoveOfAFrameLargerThanTheCanvasKeepsItsTopLeftOnIt", DragMode::MOVE, false, {32, 40, 700, 900}, 4,
+                 4, {16, 16, 700, 900}},
         DragCase{"NoModeLeavesTheRectangle", std::nullopt, false, kRect, 30, 30, kRect}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
