@@ -217,7 +217,7 @@ const InventoryItem kInventory[] = {
     {"btnZoomOut", nullptr, nullptr, "ZoomOut.png", "onZoomOut"},
     {"txtZoomPercentage", nullptr, nullptr, nullptr, "onTextZoomPercentage"},
     {"mnbZoom", nullptr, nullptr, nullptr, nullptr},
-    {"mniZoom10", "10%", nullptr, nullptr, nullptr},
+    {"mniZoom10", "10%", nullptr, nullptr, "onMenuZoomPercentage"},
     {"mniZoom25", "25%", nullptr, nullptr, "onMenuZoomPercentage"},
     {"mniZoom50", "50%", nullptr, nullptr, "onMenuZoomPercentage"},
     {"mniZoom75", "75%", nullptr, nullptr, "onMenuZoomPercentage"},

@@ -2,11 +2,13 @@
 // becomes one undo step.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <filesystem>
+#include <string>
 
 #include "support/FakeRenderer.h"
 #include "support/UiTestDocument.h"
@@ -118,6 +120,20 @@ TEST(PageViewWindowTest, TheBoundsRowIndexIsNotCutInALargerFont) {
     EXPECT_EQ(frames->fontMetrics().elidedText(bounds, Qt::ElideRight, room), bounds);
   }
   QApplication::setFont(font);
+}
+
+TEST(PageViewWindowTest, EveryPercentageOfTheZoomMenuSetsItsZoom) {
+  AppFixture fixture;
+  const fs::path pdf = fixture.home() / "Book.pdf";
+  test::UiTestDocument::writeTextPages(pdf, 2);
+  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  ASSERT_TRUE(controller.isOpened());
+  for (const int percent : {10, 25, 50, 75, 100, 125, 150, 200, 400}) {
+    auto* item = controller.control<QAction>(QStringLiteral("mniZoom%1").arg(percent));
+    item->trigger();
+    EXPECT_TRUE(item->isChecked()) << percent;
+    EXPECT_DOUBLE_EQ(std::stod(controller.getProjectSettings()->getZoomPercentage()->toString()), percent) << percent;
+  }
 }
 
 }  // namespace
