@@ -1,6 +1,7 @@
 // A whole export with the real renderer: a generated project with groups, front and back
 // layouts, a custom page, an excluded page, split frames, turned and unturned frames, fit and
-// fill, and an outline with explicit and named destinations, to PDF and to EPUB.
+// fill, and an outline with explicit and named destinations, to PDF and to EPUB; and pages with
+// their own rotation, offset media boxes and inset crop boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -316,6 +317,76 @@ TEST_F(ExportEndToEndTest, EpubWithTableOfContents) {
   if (test::epubcheckAvailable()) {
     std::string report;
     EXPECT_EQ(test::runEpubcheck(result, report), 0) << report;
+  }
+}
+
+// Pages with their own rotation, an inset crop box on a media box away from the origin, and a
+// landscape page: each holds one block, framed with uneven margins in crop space, so that a
+// page shown upside down or mirrored would put the block elsewhere.
+class ExportPageBoxesTest : public ExportEndToEndTest {
+ protected:
+  void SetUp() override {
+    env_ = std::make_unique<test::ExportEnvironment>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const Block block{100, 550, 200, 150};
+    const test::FixtureBox offsetMedia{10, 20, 600, 800};
+    const test::FixtureBox insetCrop{50, 60, 500, 700};
+    std::vector<FixturePage> pages{
+        {{block}, {0, 0, 612, 792}, std::nullopt, 90},
+        {{block}, {0, 0, 612, 792}, std::nullopt, 180},
+        {{block}, {0, 0, 612, 792}, std::nullopt, 270},
+        {{block}, offsetMedia, insetCrop, std::nullopt},
+        {{block}, offsetMedia, insetCrop, 90},
+        {{{100, 300, 200, 150}}, {0, 0, 792, 612}, std::nullopt, std::nullopt},
+    };
+    std::string pdf = test::blockPdf(pages, nullptr, [](test::PdfFixtureWriter& w, const std::vector<int>& p) {
+      auto xyz = [&](int page, int x, int y) {
+        return "[" + test::PdfFixtureWriter::ref(p[page - 1]) + " /XYZ " + std::to_string(x) + " " + std::to_string(y) + " 0]";
+      };
+      w.setOutline({{"Turned", "/Dest " + xyz(1, 150, 650), {}},
+                    {"Inset", "/Dest " + xyz(5, 150, 650), {}},
+                    {"Wide", "/Dest [" + test::PdfFixtureWriter::ref(p[5]) + " /Fit]", {}}});
+    });
+    pdf_ = test::bytesOf(pdf);
+    project_ = ProjectData::builder().pdfFilePath("/elsewhere/source.pdf").pagesCount(6).pdfHashCode(Utils::getPdfHashCode(pdf_)).frontBackPages(false).build();
+    project_->getGroups().push_back(std::make_shared<GroupData>(GroupData::GENERAL_GROUP_NAME, std::make_shared<PagesRange>(6),
+                                                                layout({frame(0, 0, 10, 10)}), data::Optional<data::PageData>::empty()));
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      const Box& b = blocks_[i];
+      // A first frame elsewhere on the page, so that the outline has to pick the block's frame.
+      project_->getCustomPages()[static_cast<int>(i) + 1] =
+          layout({frame(0, 0, 20, 20), frame(float(b.left - 10), float(b.top - 30), float(b.width + 60), float(b.height + 50))});
+    }
+  }
+
+  // The block of each page in its crop space.
+  const std::vector<Box> blocks_{{550, 100, 150, 200}, {312, 550, 200, 150}, {92, 312, 150, 200},
+                                 {50, 60, 200, 150},   {490, 50, 150, 200},  {100, 162, 200, 150}};
+
+  std::vector<Expected> expected(bool autoTurn) const {
+    std::vector<Expected> out;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      const Box& b = blocks_[i];
+      Box part{b.left - 10, b.top - 30, b.width + 60, b.height + 50};
+      out.push_back({int(i) + 1, {0, 0, 20, 20}, 0, {0, 0, 0, 0}});  // blank
+      out.push_back({int(i) + 1, part, autoTurn && part.width >= part.height ? 270 : 0, b});
+    }
+    return out;
+  }
+};
+
+TEST_F(ExportPageBoxesTest, TurnedAndInsetPagesShowTheirFramesUpright) {
+  for (bool autoTurn : {false, true}) {
+    SCOPED_TRACE(autoTurn ? "AUTO" : "DEFAULT");
+    auto cropData = CropData::builder()
+                        .outputFilePath((env_->dir() / "boxes.pdf").string())
+                        .framesOrientation(autoTurn ? CropData::FramesOrientation::AUTO : CropData::FramesOrientation::DEFAULT)
+                        .build();
+    fs::path result = exportWith(cropData, CropSettings::builder().build());
+    std::vector<Expected> want = expected(autoTurn);
+    expectPages(result, want, true);
+    pdf::PdfDocument out = pdf::PdfDocument::open(result);
+    EXPECT_EQ(titlesAndPages(Utils::getTableOfContents(out)),
+              (std::vector<TocEntry>{toc("Turned", 2), toc("Inset", 10), toc("Wide", 11)}));
   }
 }
 
