@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -100,6 +101,30 @@ TEST(GroupAndPageSettingsHandlersTest, AFailingToggleShowsTheProjectsStateAgain)
     EXPECT_EQ(*c.getProjectData(), before);
     EXPECT_FALSE(box->isChecked());
   }
+}
+
+TEST(GroupAndPageSettingsHandlersTest, AFailingRegroupShowsThePagesGroupAgain) {
+  AppFixture f;
+  auto& c = f.start<HandlersAppController>();
+  auto record = test::newProjectRecord(12);
+  // A group without its pages range: moving a page into it fails.
+  auto broken = record->getGroups()[0]->clone();
+  broken->setName(std::string("Broken"));
+  broken->setPagesRange(nullptr);
+  record->getGroups().push_back(broken);
+  c.openRecord(record);
+  const data::ProjectData before = *c.getProjectData();
+  auto* chooser = c.getRoot()->findChild<QComboBox*>("cmbPageGroup");
+  ASSERT_EQ(chooser->count(), 2);
+  ASSERT_EQ(chooser->currentIndex(), 0);
+  f.dialogs->answers.push_back(zef::ButtonType::NO);
+  f.dialogs->answers.push_back(zef::ButtonType::OK);
+  chooser->setCurrentIndex(1);
+  emit chooser->activated(1);
+  ASSERT_EQ(f.dialogs->alerts.size(), 2u);
+  EXPECT_EQ(f.dialogs->alerts[1].type, zef::AlertType::ERROR);
+  EXPECT_EQ(*c.getProjectData(), before);
+  EXPECT_EQ(chooser->currentIndex(), 0);
 }
 
 }  // namespace
