@@ -324,6 +324,8 @@ void AppController::updateAppView() {
   if (isOpened()) {
     lblPagesCount->setText(QString::number(getPagesCount()));
     QMenu* tableOfContents = mnbTableOfContents->menu();
+    // clear() keeps the submenus, which are the menu's children: every refresh would add a set.
+    for (QMenu* submenu : tableOfContents->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete submenu;
     tableOfContents->clear();
     if (pdfDocument) addTableOfContents(tableOfContents, Utils::getTableOfContents(*pdfDocument));
     mnbTableOfContents->setEnabled(!tableOfContents->isEmpty());

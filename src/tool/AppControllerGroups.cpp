@@ -172,6 +172,9 @@ void AppController::onPageGroup() {
         project.updatePageGroup(page, target, copyPageData);
       })) {
     updateProjectView();
+  } else {
+    // A failed move leaves the page in its group: so must the chooser.
+    updatePageGroup();
   }
 }
 

@@ -29,7 +29,12 @@ void AppController::onFrontBackPages() {
     updateFrontBackPages();
     return;
   }
-  if (editProjectData([value](ProjectData& project) { project.updateFrontBackPages(value); })) updateProjectView();
+  if (editProjectData([value](ProjectData& project) { project.updateFrontBackPages(value); })) {
+    updateProjectView();
+  } else {
+    // A failed edit leaves the project as it was: so must the box.
+    updateFrontBackPages();
+  }
 }
 
 void AppController::onUniformAutoFrameBounds() {
@@ -48,6 +53,8 @@ void AppController::onUniformAutoFrameBounds() {
         }
       })) {
     updatePageView();
+  } else {
+    updateUniformAutoFrameBounds();
   }
 }
 

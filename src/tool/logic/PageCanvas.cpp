@@ -1,5 +1,6 @@
 #include "tool/logic/PageCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geom/Position.h"
@@ -28,11 +29,14 @@ PageCanvas::Layout PageCanvas::layout(ZoomType type, const Decimal& storedPercen
   // No pixels to fit: a fit would divide by zero, so the view keeps its zoom and shows nothing.
   if (imageWidth <= 0 || imageHeight <= 0) return Layout{storedPercentage, 0, 0};
 
+  // A view squeezed below its borders still has one pixel to fit: a fit never turns negative.
   auto fitWidth = [&](int aw) {
+    aw = std::max(aw, 1);
     Decimal z = ZoomPercentage::toZoomPercentage(aw / iw);
     return Layout{z, aw, roundHalfUp(z.toDouble() * ih / 100)};
   };
   auto fitHeight = [&](int ah) {
+    ah = std::max(ah, 1);
     Decimal z = ZoomPercentage::toZoomPercentage(ah / ih);
     return Layout{z, roundHalfUp(z.toDouble() * iw / 100), ah};
   };

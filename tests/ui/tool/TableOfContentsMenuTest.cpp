@@ -91,6 +91,19 @@ TEST(TableOfContentsMenuTest, NestedEntriesGoToTheirPagesAndParentsStayReachable
   EXPECT_EQ(c.getPageNumber(), 2);
 }
 
+TEST(TableOfContentsMenuTest, ARefreshReplacesTheSubmenusInsteadOfAddingASet) {
+  AppFixture f;
+  auto& c = f.start<DocumentAppController>();
+  c.openDocument(outlinedDocument(), 4);
+  QMenu* menu = c.getRoot()->findChild<QToolButton*>("mnbTableOfContents")->menu();
+  for (int refresh = 0; refresh < 3; ++refresh) {
+    c.updateAppView();
+    // "Part I" and "Chapter 1", once each.
+    EXPECT_EQ(menu->findChildren<QMenu*>().size(), 2) << "refresh " << refresh;
+  }
+  EXPECT_EQ(texts(menu), (QStringList{"Part I", "Appendix"}));
+}
+
 TEST(TableOfContentsMenuTest, ADocumentWithoutOutlineGivesADisabledEmptyButton) {
   AppFixture f;
   auto& c = f.start<DocumentAppController>();

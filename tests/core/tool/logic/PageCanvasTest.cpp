@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "130.03", 749, 1123},
         LayoutCase{"FitWidthWithoutOverflow", ZoomType::FIT_WIDTH, "100", 576, 864, 800, 1300, 96, "132.64", 764,
                    1146},
+        // A window squeezed below the borders leaves a pixel to fit, never a negative zoom.
+        LayoutCase{"FitWidthInAViewNarrowerThanItsBorders", ZoomType::FIT_WIDTH, "100", 576, 864, 20, 600, 96, "0.17",
+                   1, 1},
+        LayoutCase{"FitHeightInAViewLowerThanItsBorders", ZoomType::FIT_HEIGHT, "100", 576, 864, 800, 20, 96, "0.12",
+                   1, 1},
         LayoutCase{"FitHeightPortraitFits", ZoomType::FIT_HEIGHT, "100", 576, 864, 800, 600, 96, "65.28", 376, 564},
         LayoutCase{"FitHeightMakesRoomForTheHorizontalScrollBar", ZoomType::FIT_HEIGHT, "100", 864, 576, 600, 800, 96,
                    "130.03", 1123, 749},
