@@ -12,6 +12,11 @@ int findTargetPage(const std::vector<std::pair<int, Rect>>& placed, const std::o
         [&](const Rect& r) { return r.includes(pos); },
         [&](const Rect& r) { return r.top() <= pos.y() && pos.y() <= r.top() + r.height() && pos.x() >= r.left(); },
         [&](const Rect& r) { return pos.y() <= r.top() + r.height() && pos.x() >= r.left(); },
+        // Left of every frame: a destination that gives a height only (FitH, XYZ with a null
+        // left) has its left at 0, which would send it to the page's first frame whatever its
+        // height. The same two tests by height alone find the frame at that height.
+        [&](const Rect& r) { return r.top() <= pos.y() && pos.y() <= r.top() + r.height(); },
+        [&](const Rect& r) { return pos.y() <= r.top() + r.height(); },
     };
     for (const auto& test : tiers) {
       for (const auto& [page, rect] : placed) {

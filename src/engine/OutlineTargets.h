@@ -19,8 +19,9 @@ using PageMap = std::map<int, std::vector<std::pair<int, geom::Rect>>>;
 
 // The output page that an outline position on a source page points to: the first placed
 // rectangle that holds it (edges included); else the first whose rows hold it, right of its left
-// edge; else the first whose bottom lies below it, right of its left edge; else the page's first
-// output page. Without a position, the first output page.
+// edge; else the first whose bottom lies below it, right of its left edge; else the same two
+// tests by height alone (a position left of every rectangle); else the page's first output page.
+// Without a position, the first output page.
 int findTargetPage(const std::vector<std::pair<int, geom::Rect>>& placed, const std::optional<geom::Position>& position);
 
 // Converts an outline position (PDF user space of source page n) into that page's crop space.

@@ -37,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"BetweenStackedFrames", Position(50, 130), 6},
                       TargetCase{"AboveEverything", Position(50, 0), 5},
                       TargetCase{"BelowEverything", Position(50, 900), 5},
-                      TargetCase{"LeftOfEverything", Position(0, 200), 5}),
+                      // Left of every frame (an entry that gives no left edge counts it as 0):
+                      // the frame at that height, by the same row and bottom tests.
+                      TargetCase{"LeftOfEverythingInTheRowsOfSecond", Position(0, 200), 6},
+                      TargetCase{"LeftOfEverythingBetweenStackedFrames", Position(0, 130), 6},
+                      TargetCase{"LeftOfEverythingAbove", Position(0, 0), 5},
+                      TargetCase{"LeftOfEverythingBelow", Position(0, 900), 5}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TocEntry entry(const std::string& title, std::optional<int> page, std::vector<TocEntry> children = {},

@@ -351,7 +351,9 @@ TEST(PdfCropServiceTest, APageRotationThatIsNoQuarterTurnExportsAsTheNearestOne)
 TEST(PdfCropServiceTest, OutlineEntriesWithoutAPositionGoToThePagesFirstOutputPage) {
   const std::pair<const char*, int> kinds[] = {
       {"/Fit", 1}, {"/FitB", 1}, {"/FitH null", 1}, {"/XYZ null null null", 1}, {"/FitV 100", 1},
-      {"/XYZ 72 null 0", 1}, {"/XYZ 120 300 0", 2}, {"/FitR 60 100 300 320", 2}};
+      {"/XYZ 72 null 0", 1}, {"/XYZ 120 300 0", 2}, {"/FitR 60 100 300 320", 2},
+      // A height without a left edge goes to the frame at that height.
+      {"/FitH 300", 2}, {"/XYZ null 300 null", 2}, {"/FitH 700", 1}};
   Export e("OutlineWithoutPosition");
   e.pdf = test::bytesOf(test::blockPdf(kPages, nullptr, [&](test::PdfFixtureWriter& w, const std::vector<int>& pages) {
     std::vector<test::PdfFixtureWriter::OutlineItem> items;
