@@ -56,14 +56,25 @@ gone() {
 focus() { xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
 
 # Screenshot of the whole screen as NAME.png; the area of window ID must not be blank.
-shot() {
-  local name=$1 id=$2 file="$shots/$1.png" geometry X Y WIDTH HEIGHT SCREEN WINDOW colours
+# capture NAME WINDOW takes the screenshot; check_shot NAME WINDOW then checks that it is not
+# blank where the window is. shot does both.
+capture() {
+  local name=$1 id=$2
   geometry=$(xdotool getwindowgeometry --shell "$id") || fail "window $id of '$name' is gone"
+  import -window root "$shots/$name.png" || fail "no screenshot '$name' could be taken"
+}
+
+check_shot() {
+  local name=$1 file="$shots/$1.png" X Y WIDTH HEIGHT SCREEN WINDOW colours
   eval "$geometry"
-  import -window root "$file" || fail "no screenshot '$name' could be taken"
   colours=$(convert "$file" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %k info:)
   [ "$colours" -ge 8 ] || fail "the screenshot $file looks blank where its window is ($colours colours)"
   step "screenshot $name.png (${WIDTH}x${HEIGHT}+${X}+${Y}, $colours colours)"
+}
+
+shot() {
+  capture "$1" "$2"
+  check_shot "$1" "$2"
 }
 
 # Types a full path into the file name field of Qt's own file dialog and accepts it.
@@ -86,9 +97,9 @@ file_menu() {
   sleep 0.3
 }
 
-# 64 pages: two frames each make 128 output pages, enough for the EPUB export's progress
+# 128 pages: two frames each make 256 output pages, enough for the EPUB export's progress
 # dialog to stay up long enough to be photographed.
-pages=64
+pages=128
 pdf=$work/book.pdf
 "$fixture" pdf "$pdf" "$pages" || fail "the input PDF could not be written"
 mkdir "$work/home"
@@ -210,10 +221,11 @@ for i in $(seq 1000); do
 done
 [ -n "$progress" ] || fail "no progress dialog appeared for the EPUB export"
 shown=$(date +%s.%N)
-shot progress-dialog "$progress"
+capture progress-dialog "$progress"
 # The picture counts only when the dialog was still up after it was taken.
 xdotool search --onlyvisible --name '^Cropping PDF document$' >/dev/null 2>&1 ||
   fail "the progress dialog closed while it was photographed; give the export more pages"
+check_shot progress-dialog "$progress"
 gone '^Cropping PDF document$'
 step "the progress dialog was up for $(awk -v a="$shown" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s after it was found"
 book=$work/book_cropped.epub
