@@ -37,6 +37,7 @@
 #include "tool/PageView.h"
 #include "ui/UiTestSupport.h"
 #include "ui/support/AppFixture.h"
+#include "ui/support/FrameDragging.h"
 #include "ui/support/ModalDialogDriver.h"
 #include "zef/TaskProgressDialog.h"
 #include "zef/lang/concurrent/SingleThreadExecutor.h"
@@ -76,11 +77,6 @@ class RoadController : public tool::AppController {
     return waitUntil([&] { return done->load(); }, 20000);
   }
 };
-
-void mouse(QWidget* view, QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
-  QMouseEvent event(type, pos, view->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-  QApplication::sendEvent(view, &event);
-}
 
 // Runs action once the export's progress dialog is the modal window.
 void whenProgress(std::function<void(zef::TaskProgressDialog&)> action, int attempts = 1000) {
@@ -392,13 +388,7 @@ TEST_F(ExportRoadTest, FromANewProjectToTheCroppedPdfAndTheBookAndBackAtTheNextS
   controller->onAddFrame();
   ASSERT_EQ(controller->tbvFrames->rowCount(), 4);
   ASSERT_EQ(controller->tbvFrames->currentRow(), 3);
-  tool::PageView* view = controller->pageView;
-  const tool::OverlayRect added = view->frameRect(3);
-  const QPointF grab(added.x + added.width / 2, added.y + added.height / 2);
-  mouse(view, QEvent::MouseMove, grab, Qt::NoButton);
-  mouse(view, QEvent::MouseButtonPress, grab, Qt::LeftButton);
-  mouse(view, QEvent::MouseMove, grab + QPointF(30, 200), Qt::LeftButton);
-  mouse(view, QEvent::MouseButtonRelease, grab + QPointF(30, 200), Qt::NoButton);
+  dragFrame(controller->pageView, 3, QPointF(30, 200));
   controller->onSplitFrame();
 
   // Excluded pages typed into the side panel's field.

@@ -16,6 +16,7 @@
 #include "tool/PageView.h"
 #include "ui/UiTestSupport.h"
 #include "ui/support/AppFixture.h"
+#include "ui/support/FrameDragging.h"
 #include "ui/support/NewProjectWindow.h"
 
 namespace folivex::uitest {
@@ -37,16 +38,16 @@ QStringList rowTexts(QTableWidget* table, int row) {
   return texts;
 }
 
-void mouse(QWidget* view, QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
-  QMouseEvent event(type, pos, view->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-  QApplication::sendEvent(view, &event);
+// A new project on a generated three-page book, opened through New Project.
+PagedController& openBook(AppFixture& fixture) {
+  const fs::path pdf = fixture.home() / "Book.pdf";
+  test::UiTestDocument::writeTextPages(pdf, 3);
+  return startWithNewProject<PagedController>(fixture, pdf);
 }
 
 TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
   AppFixture fixture;
-  const fs::path pdf = fixture.home() / "Book.pdf";
-  test::UiTestDocument::writeTextPages(pdf, 3);
-  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  auto& controller = openBook(fixture);
   ASSERT_TRUE(controller.isOpened());
 
   QTableWidget* frames = controller.tbvFrames;
@@ -64,13 +65,7 @@ TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
   }
 
   // At 100 % one point is one pixel: drag the middle of frame 1 by (+10, +36).
-  tool::PageView* view = controller.pageView;
-  const tool::OverlayRect rect = view->frameRect(1);
-  const QPointF start(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  mouse(view, QEvent::MouseMove, start, Qt::NoButton);
-  mouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
-  mouse(view, QEvent::MouseMove, start + QPointF(10, 36), Qt::LeftButton);
-  mouse(view, QEvent::MouseButtonRelease, start + QPointF(10, 36), Qt::NoButton);
+  dragFrame(controller.pageView, 1, QPointF(10, 36));
 
   EXPECT_EQ(frames->item(1, 1)->text(), "0.54");
   EXPECT_EQ(frames->item(1, 2)->text(), "1.10");
@@ -86,9 +81,7 @@ TEST(PageViewWindowTest, NewProjectShowsItsFramesAndADragIsOneUndoStep) {
 
 TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace) {
   AppFixture fixture;
-  const fs::path pdf = fixture.home() / "Book.pdf";
-  test::UiTestDocument::writeTextPages(pdf, 3);
-  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  auto& controller = openBook(fixture);
   ASSERT_TRUE(controller.isOpened());
 
   QTableWidget* frames = controller.tbvFrames;
@@ -124,9 +117,7 @@ TEST(PageViewWindowTest, TheBoundsRowIndexIsNotCutInALargerFont) {
 
 TEST(PageViewWindowTest, EveryPercentageOfTheZoomMenuSetsItsZoom) {
   AppFixture fixture;
-  const fs::path pdf = fixture.home() / "Book.pdf";
-  test::UiTestDocument::writeTextPages(pdf, 2);
-  auto& controller = startWithNewProject<PagedController>(fixture, pdf);
+  auto& controller = openBook(fixture);
   ASSERT_TRUE(controller.isOpened());
   for (const int percent : {10, 25, 50, 75, 100, 125, 150, 200, 400}) {
     auto* item = controller.control<QAction>(QStringLiteral("mniZoom%1").arg(percent));
