@@ -27,10 +27,8 @@ namespace {
 constexpr std::int32_t PAGES = 20;
 
 // The dialog over one record: open() runs edit with act inside the shown dialog.
-class CropDialogTest : public ::testing::Test {
+class CropDialogTest : public DialogTest<CropController> {
  public:
-  void SetUp() override { owner.show(); }
-
   std::shared_ptr<CropData> open(std::function<void()> act, const ReaderSettings& reader = ReaderSettings()) {
     std::shared_ptr<CropData> result;
     driveDialog(
@@ -38,21 +36,9 @@ class CropDialogTest : public ::testing::Test {
     return result;
   }
 
-  template <class T>
-  T* find(const char* name) {
-    return controller.control<T>(QString::fromLatin1(name));
-  }
-  void select(const char* combo, const char* title) {
-    auto* box = find<QComboBox>(combo);
-    const int index = box->findText(QString::fromUtf8(title));
-    ASSERT_GE(index, 0) << title;
-    box->setCurrentIndex(index);
-  }
   QPushButton* button(const char* name) { return find<QPushButton>(name); }
 
-  QWidget owner;
   std::shared_ptr<CropData> source = CropData::builder().outputFilePath("/home/reader/book.pdf").build();
-  CropController controller;
 };
 
 TEST_F(CropDialogTest, ShowsTheRecordTitlesAndLabels) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ui/UiTestSupport.h"
 #include "ui/support/ScriptedFileChooser.h"
@@ -43,6 +46,28 @@ class InstalledFileChooser {
  private:
   ScriptedFileChooser* chooser_;
   std::unique_ptr<zef::FileChooser> previous_;
+};
+
+// A shown owner window and one dialog controller, with look-ups of the dialog's controls.
+template <class Controller>
+class DialogTest : public ::testing::Test {
+ public:
+  void SetUp() override { owner.show(); }
+
+  template <class T>
+  T* find(const char* name) {
+    return controller.template control<T>(QString::fromLatin1(name));
+  }
+  // Chooses the item titled title in the combo box named combo, as a programmatic change.
+  void select(const char* combo, const char* title) {
+    auto* box = find<QComboBox>(combo);
+    const int index = box->findText(QString::fromUtf8(title));
+    ASSERT_GE(index, 0) << title;
+    box->setCurrentIndex(index);
+  }
+
+  QWidget owner;
+  Controller controller;
 };
 
 // A way to leave a dialog without taking its values, with the close result it must leave.

@@ -33,10 +33,8 @@ std::shared_ptr<CropSettings> screen(const char* width, const char* height, cons
       .build();
 }
 
-class ReaderSettingsDialogTest : public ::testing::Test {
+class ReaderSettingsDialogTest : public DialogTest<ReaderSettingsController> {
  public:
-  void SetUp() override { owner.show(); }
-
   std::shared_ptr<ReaderSettings> open(std::function<void()> act) {
     std::shared_ptr<ReaderSettings> result;
     driveDialog(
@@ -44,21 +42,9 @@ class ReaderSettingsDialogTest : public ::testing::Test {
     return result;
   }
 
-  template <class T>
-  T* find(const char* name) {
-    return controller.control<T>(QString::fromLatin1(name));
-  }
-  void select(const char* combo, const char* title) {
-    auto* box = find<QComboBox>(combo);
-    const int index = box->findText(QString::fromUtf8(title));
-    ASSERT_GE(index, 0) << title;
-    box->setCurrentIndex(index);
-  }
   QPushButton* ok() { return find<QPushButton>("btnOk"); }
 
-  QWidget owner;
   std::shared_ptr<ReaderSettings> source = std::make_shared<ReaderSettings>();
-  ReaderSettingsController controller;
 };
 
 TEST_F(ReaderSettingsDialogTest, DefaultReaderShowsItsProfileAndComesBackUnchanged) {
