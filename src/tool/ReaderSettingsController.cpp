@@ -26,16 +26,11 @@ using zef::lang::ObjectUtils;
 
 namespace {
 
-// A value of the spinner as it shows it. Its arrows add the step in binary (3.57 + 0.01 gives
-// 3.5799999999999996), while the Part's spinners step in decimal: the value is taken at the
-// spinner's own decimals, as it rounds a value set on it.
-double shownValue(double value, const QDoubleSpinBox* spinner) {
-  return QString::number(value, 'f', spinner->decimals()).toDouble();
-}
-
-// What a decimal spinner shows, as the record stores a value changed in the dialog.
-Decimal shownDecimal(const QDoubleSpinBox* spinner) {
-  return Decimal::parse(zef::lang::doubleToString(shownValue(spinner->value(), spinner)));
+// A value of the spinner as it shows it, as the record stores it. Its arrows add the step in
+// binary (3.57 + 0.01 gives 3.5799999999999996), while the Part's spinners step in decimal: the
+// value is taken at the spinner's own decimals, as it rounds a value set on it.
+Decimal shownDecimal(double value, const QDoubleSpinBox* spinner) {
+  return Decimal::parse(zef::lang::doubleToString(QString::number(value, 'f', spinner->decimals()).toDouble()));
 }
 
 // Record to spinner: the decimal's number; an absent one shows as the range's lower end.
@@ -45,10 +40,10 @@ zef::TypeConverter decimalToSpinner(const QDoubleSpinBox* spinner) {
   };
 }
 
-// Spinner to record: the shown double's standard decimal text.
+// Spinner to record: the value as shown.
 zef::TypeConverter spinnerToDecimal(const QDoubleSpinBox* spinner) {
   return [spinner](const QVariant& value) {
-    return QVariant::fromValue(Decimal::parse(zef::lang::doubleToString(shownValue(value.toDouble(), spinner))));
+    return QVariant::fromValue(shownDecimal(value.toDouble(), spinner));
   };
 }
 
@@ -56,7 +51,7 @@ zef::TypeConverter spinnerToDecimal(const QDoubleSpinBox* spinner) {
 // value is not what the spinner shows, the copy takes the shown value, so that OK returns what
 // the user saw; a value the spinner shows as it is keeps its stored scale (5.60 stays 5.60).
 std::optional<Decimal> asShown(const std::optional<Decimal>& stored, const QDoubleSpinBox* spinner) {
-  const Decimal shown = shownDecimal(spinner);
+  const Decimal shown = shownDecimal(spinner->value(), spinner);
   if (stored && stored->compareTo(shown) == 0) return stored;
   return shown;
 }
