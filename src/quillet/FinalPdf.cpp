@@ -83,14 +83,18 @@ void installTerminationHandlers() {
   }
 }
 
-// Holds the termination signals back while the temporary path and the file itself change, so
-// that the handler never sees one without the other.
+// Holds the termination and crash signals back while the temporary path and the file itself
+// change, so that a handler never sees one without the other. A signal sent meanwhile waits for
+// the end of the block; a fault raised by the code inside it still ends the process at once.
 class TerminationBlock {
  public:
   TerminationBlock() {
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signal : kTerminationSignals) {
+      sigaddset(&blocked, signal);
+    }
+    for (const int signal : kCrashSignals) {
       sigaddset(&blocked, signal);
     }
     ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
