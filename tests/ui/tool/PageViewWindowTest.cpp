@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +30,8 @@ namespace fs = std::filesystem;
 class PagedController : public tool::AppController {
  public:
   using AppController::AppController;
+  using AppController::cxmPageView;
+  using AppController::mniPageDeleteFrame;
   using AppController::pageView;
   using AppController::tbvFrames;
 };
@@ -94,6 +98,44 @@ TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace
   controller.onDeleteFrame();
   ASSERT_EQ(frames->rowCount(), 3);
   EXPECT_EQ(frames->currentRow(), 2);
+}
+
+// A right click on a frame other than the selected one selects it before the page menu opens,
+// so that the menu's Delete Frame deletes the frame under the pointer. The click goes through
+// the window, where the platform turns the right press into the menu request.
+TEST(PageViewWindowTest, RightClickOnAnotherFrameSelectsItForThePageMenu) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  waitUntil([] { return false; }, 50);  // the first size-driven refresh
+  QTableWidget* frames = controller.tbvFrames;
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  // A point of frame 2 below frame 1, in the visible part of the view.
+  const tool::OverlayRect frame2 = controller.pageView->frameRect(2);
+  const tool::OverlayRect frame1 = controller.pageView->frameRect(1);
+  const QPoint at(static_cast<int>(frame2.x + frame2.width / 2), static_cast<int>(frame1.bottom() + 20));
+  QWidget* window = controller.pageView->window();
+  const QPoint inWindow = controller.pageView->mapTo(window, at);
+  ASSERT_EQ(window->childAt(inWindow), controller.pageView);
+
+  bool menuShown = false;
+  int selectedWhenShown = -1;
+  QTimer::singleShot(0, [&] {
+    waitUntil([&] { return controller.cxmPageView->isVisible(); }, 2000);
+    menuShown = controller.cxmPageView->isVisible();
+    selectedWhenShown = frames->currentRow();
+    controller.cxmPageView->close();
+  });
+  QTest::mousePress(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+  waitUntil([&] { return menuShown && !controller.cxmPageView->isVisible(); }, 3000);
+  QTest::mouseRelease(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+  ASSERT_TRUE(menuShown);
+  EXPECT_EQ(selectedWhenShown, 2);
+
+  controller.mniPageDeleteFrame->trigger();
+  ASSERT_EQ(frames->rowCount(), 2);
+  EXPECT_EQ(rowTexts(frames, 1), QStringList({"1", "0.40", "0.60", "7.20", "5.40"}));
 }
 
 // The index column is 32 pixels wide, or wider when the font needs it for "[·A·]".
