@@ -19,6 +19,21 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
   return item;
 }
 
+// One frame command as one project edit; only a change refreshes the table and moves the selection.
+template <class Command>
+void runFrameCommand(AppController& controller, QTableWidget* table, int page, Command command) {
+  const int selected = table->currentRow();
+  std::optional<int> next;
+  const bool changed = controller.editProjectData([&](data::ProjectData& project) {
+    next = command(project.getPageData(page)->getFrames(), selected);
+  });
+  if (changed) {
+    // Refilled first: an added frame's row exists only after the refill.
+    controller.updateFramesView();
+    if (next) table->selectRow(*next);
+  }
+}
+
 }  // namespace
 
 void AppController::initFramesView() {
@@ -83,35 +98,10 @@ void AppController::updateFramesView() {
 }
 
 void AppController::moveSelectedFrame(int delta) {
-  const int page = getPageNumber();
-  const int selected = tbvFrames->currentRow();
-  std::optional<int> next;
-  editProjectData([&](data::ProjectData& project) {
-    next = FrameCommands::move(project.getPageData(page)->getFrames(), selected, delta);
+  runFrameCommand(*this, tbvFrames, getPageNumber(), [delta](data::PageData::Frames& frames, int selected) {
+    return FrameCommands::move(frames, selected, delta);
   });
-  if (next) {
-    tbvFrames->selectRow(*next);
-    updateFramesView();
-  }
 }
-
-namespace {
-
-template <class Command>
-void runFrameCommand(AppController& controller, QTableWidget* table, int page, Command command) {
-  const int selected = table->currentRow();
-  std::optional<int> next;
-  const bool changed = controller.editProjectData([&](data::ProjectData& project) {
-    next = command(project.getPageData(page)->getFrames(), selected);
-  });
-  if (changed) {
-    // Refilled first: an added frame's row exists only after the refill.
-    controller.updateFramesView();
-    if (next) table->selectRow(*next);
-  }
-}
-
-}  // namespace
 
 void AppController::onAddFrame() { runFrameCommand(*this, tbvFrames, getPageNumber(), &FrameCommands::add); }
 

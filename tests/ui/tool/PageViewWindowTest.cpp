@@ -31,7 +31,12 @@ class PagedController : public tool::AppController {
  public:
   using AppController::AppController;
   using AppController::cxmPageView;
+  using AppController::mniDeleteFrame;
+  using AppController::mniMoveDownFrame;
+  using AppController::mniMoveUpFrame;
   using AppController::mniPageDeleteFrame;
+  using AppController::mniPageSplitFrame;
+  using AppController::mniSplitFrame;
   using AppController::pageView;
   using AppController::tbvFrames;
 };
@@ -136,6 +141,29 @@ TEST(PageViewWindowTest, RightClickOnAnotherFrameSelectsItForThePageMenu) {
   controller.mniPageDeleteFrame->trigger();
   ASSERT_EQ(frames->rowCount(), 2);
   EXPECT_EQ(rowTexts(frames, 1), QStringList({"1", "0.40", "0.60", "7.20", "5.40"}));
+}
+
+// Moving a frame past one with the same values leaves the project equal: no undo step, and the
+// selection stays where it was.
+TEST(PageViewWindowTest, MovingPastAnEqualFrameChangesNothing) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  QTableWidget* frames = controller.tbvFrames;
+  // Two frames of 7.20 x 5.40 at 0.00, 0.00: copies of frames 1 and 2, which have that size.
+  for (const int source : {1, 2}) {
+    frames->selectRow(source);
+    controller.onAddFrame();
+  }
+  ASSERT_EQ(frames->rowCount(), 5);
+  ASSERT_EQ(rowTexts(frames, 3).mid(1), rowTexts(frames, 4).mid(1));
+  ASSERT_EQ(frames->currentRow(), 4);
+
+  controller.onMoveUpFrame();
+  EXPECT_EQ(frames->currentRow(), 4);
+  // The one undo step left behind is the second Add Frame.
+  controller.onUndo();
+  EXPECT_EQ(frames->rowCount(), 4);
 }
 
 // The index column is 32 pixels wide, or wider when the font needs it for "[·A·]".
