@@ -22,7 +22,7 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
 // One frame command as one project edit; only a change refreshes the table and moves the selection.
 template <class Command>
 void runFrameCommand(AppController& controller, QTableWidget* table, int page, Command command) {
-  const int selected = table->currentRow();
+  const int selected = controller.selectedFrameRow();
   std::optional<int> next;
   const bool changed = controller.editProjectData([&](data::ProjectData& project) {
     next = command(project.getPageData(page)->getFrames(), selected);
@@ -36,13 +36,18 @@ void runFrameCommand(AppController& controller, QTableWidget* table, int page, C
 
 }  // namespace
 
+int AppController::selectedFrameRow() const {
+  const QModelIndexList rows = tbvFrames->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
 void AppController::initFramesView() {
   connect(tbvFrames, &QTableWidget::itemSelectionChanged, this, [this] {
     if (updatingFramesView || !isOpened()) return;
     const auto& projectData = getProjectData();
     if (!projectData) return;
     const FramesTable::Commands commands =
-        FramesTable::commands(tbvFrames->currentRow(), PageFrames::of(*projectData, getPageNumber()));
+        FramesTable::commands(selectedFrameRow(), PageFrames::of(*projectData, getPageNumber()));
     mniSplitFrame->setVisible(commands.visible);
     mniSplitFrame->setChecked(commands.splitChecked);
     mniDeleteFrame->setVisible(commands.visible);
@@ -64,7 +69,7 @@ void AppController::updateFramesView() {
   if (!isOpened() || !projectData) return;
   const int page = getPageNumber();
   const auto frames = PageFrames::of(*projectData, page);
-  const int former = tbvFrames->currentRow();
+  const int former = selectedFrameRow();
   {
     updatingFramesView = true;
     const QSignalBlocker blocker(tbvFrames);

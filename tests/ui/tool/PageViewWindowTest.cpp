@@ -166,6 +166,40 @@ TEST(PageViewWindowTest, MovingPastAnEqualFrameChangesNothing) {
   EXPECT_EQ(frames->rowCount(), 4);
 }
 
+// A row can be unselected (Ctrl+click, Ctrl+Space) while it stays the table's current row: then
+// no frame is selected anywhere. The frame commands hide, the overlay highlights nothing, Delete
+// Frame does nothing and Add Frame copies the last frame.
+TEST(PageViewWindowTest, AnUnselectedRowIsNoSelectedFrame) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  QTableWidget* frames = controller.tbvFrames;
+  // The last frame is split and frame 1 is not, so that the copy shows its source.
+  frames->selectRow(2);
+  controller.onSplitFrame();
+  ASSERT_EQ(frames->item(2, tool::AppController::TBC_FRAME_SPLIT)->checkState(), Qt::Checked);
+  frames->selectRow(1);
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  const QRect row1 = frames->visualRect(frames->model()->index(1, 1));
+  QTest::mouseClick(frames->viewport(), Qt::LeftButton, Qt::ControlModifier, row1.center());
+  ASSERT_TRUE(frames->selectionModel()->selectedRows().isEmpty());
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  EXPECT_EQ(controller.pageView->data().selected, -1);
+  for (QAction* item : {controller.mniSplitFrame, controller.mniDeleteFrame, controller.mniMoveUpFrame,
+                        controller.mniMoveDownFrame, controller.mniPageSplitFrame, controller.mniPageDeleteFrame}) {
+    EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+  }
+  controller.onDeleteFrame();
+  EXPECT_EQ(frames->rowCount(), 3);
+  controller.onAddFrame();
+  ASSERT_EQ(frames->rowCount(), 4);
+  EXPECT_EQ(rowTexts(frames, 3), QStringList({"3", "0.00", "0.00", "7.20", "5.40"}));
+  EXPECT_EQ(frames->item(3, tool::AppController::TBC_FRAME_SPLIT)->checkState(), Qt::Checked);
+  EXPECT_EQ(frames->currentRow(), 3);
+}
+
 // The index column is 32 pixels wide, or wider when the font needs it for "[·A·]".
 TEST(PageViewWindowTest, TheBoundsRowIndexIsNotCutInALargerFont) {
   const QFont font = QApplication::font();
