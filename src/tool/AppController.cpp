@@ -347,7 +347,8 @@ void AppController::looseFocus() {
 
 void AppController::addTableOfContents(QMenu* menu, const std::vector<TocEntry>& entries) {
   for (const TocEntry& entry : entries) {
-    const QString title = QString::fromStdString(entry.title());
+    // A menu reads "&" as the mark of a mnemonic: doubled, the title shows as it is ("Q&A").
+    const QString title = QString::fromStdString(entry.title()).replace(QLatin1Char('&'), QStringLiteral("&&"));
     const std::optional<int> pageNumber = entry.pageNumber();
     const auto goToPage = [this, pageNumber] { setPageNumber(*pageNumber); };
     if (entry.nestedTocEntries().empty()) {
