@@ -315,7 +315,9 @@ void AppController::updateAppView() {
   mnuRecentProjects->clear();
   for (const std::string& path : getAppConfig()->getRecentProjects()) {
     if (projectFile && path == openPath) continue;
-    QAction* item = mnuRecentProjects->addAction(QString::fromStdString(path));
+    // A menu reads a single "&" as a mnemonic mark; doubled, the path shows as it is.
+    QAction* item =
+        mnuRecentProjects->addAction(QString::fromStdString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(item, &QAction::triggered, this, [this, path] {
       submit([this, path] { openProject(std::filesystem::path(path)); });
     });
@@ -345,7 +347,8 @@ void AppController::looseFocus() {
 
 void AppController::addTableOfContents(QMenu* menu, const std::vector<TocEntry>& entries) {
   for (const TocEntry& entry : entries) {
-    const QString title = QString::fromStdString(entry.title());
+    // A menu reads "&" as the mark of a mnemonic: doubled, the title shows as it is ("Q&A").
+    const QString title = QString::fromStdString(entry.title()).replace(QLatin1Char('&'), QStringLiteral("&&"));
     const std::optional<int> pageNumber = entry.pageNumber();
     const auto goToPage = [this, pageNumber] { setPageNumber(*pageNumber); };
     if (entry.nestedTocEntries().empty()) {

@@ -2,6 +2,7 @@
 #include <QUrl>
 #include <any>
 #include <exception>
+#include <filesystem>
 
 #include "service/crop/PdfCropException.h"
 #include "tool/App.h"
@@ -88,7 +89,10 @@ void AppController::cropProject(const data::ProjectData& projectData, ButtonType
       lastCropOutputFile = *result;
       lastCropOutputProject = project;
     }
-    if (closeResult == ButtonType::OK) app.showDocument(QUrl::fromLocalFile(QString::fromStdString(result->string())));
+    // A name typed without a folder lands in the working folder; the viewer needs the whole path.
+    if (closeResult == ButtonType::OK) {
+      app.showDocument(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::absolute(*result).string())));
+    }
   } catch (const ExecutionException& failure) {
     try {
       std::rethrow_exception(causeOf(failure));

@@ -147,6 +147,20 @@ TEST_F(ExportTest, CropAndOpenHandsTheDesktopAFileUrl) {
   EXPECT_TRUE(f.desktop->opened[0].isLocalFile());
 }
 
+// A file name typed without a folder is written in the working folder; the viewer must be told
+// where that is, as it cannot resolve "file:book-cropped.pdf".
+TEST_F(ExportTest, CropAndOpenOfARelativePathHandsTheDesktopTheWholePath) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(out);
+  project->getCropData()->setOutputFilePath("book-cropped.pdf");
+  writes("book-cropped.pdf");
+  crop(ButtonType::OK);
+  fs::current_path(previous);
+  ASSERT_EQ(f.desktop->opened.size(), 1u);
+  EXPECT_EQ(f.desktop->opened[0], QUrl::fromLocalFile(QString::fromStdString((out / "book-cropped.pdf").string())))
+      << f.desktop->opened[0].toString().toStdString();
+}
+
 struct FailureCase {
   const char* label;
   std::function<void()> fail;

@@ -104,6 +104,34 @@ TEST(TableOfContentsMenuTest, ARefreshReplacesTheSubmenusInsteadOfAddingASet) {
   EXPECT_EQ(texts(menu), (QStringList{"Part I", "Appendix"}));
 }
 
+TEST(TableOfContentsMenuTest, TitlesShowAsTheyAreAlsoWithAmpersands) {
+  AppFixture f;
+  auto& c = f.start<DocumentAppController>();
+  PdfFixtureWriter writer;
+  std::vector<int> pages;
+  for (int i = 0; i < 3; ++i) pages.push_back(writer.addPage({}));
+  auto page = [&](int n) { return "/Dest [" + PdfFixtureWriter::ref(pages[n - 1]) + " /Fit]"; };
+  writer.setOutline({{"Q&A", page(2), {{"Tom & Jerry", page(3), {}}, {"&", "", {}}}}, {"R&&D", page(1), {}}});
+  c.openDocument(pdf::PdfDocument::open(writer.build()), 3);
+  c.updateAppView();
+  QMenu* menu = c.getRoot()->findChild<QToolButton*>("mnbTableOfContents")->menu();
+  // The text a menu shows: its mnemonic marks taken out.
+  auto shown = [](QMenu* m) {
+    std::vector<std::string> result;
+    for (QAction* action : m->actions()) {
+      if (!action->isSeparator()) result.push_back(action->iconText().toStdString());
+    }
+    return result;
+  };
+  EXPECT_EQ(shown(menu), (std::vector<std::string>{"Q&A", "R&&D"}));
+  QMenu* qa = menu->actions().front()->menu();
+  ASSERT_NE(qa, nullptr);
+  EXPECT_EQ(shown(qa), (std::vector<std::string>{"Q&A", "Tom & Jerry", "&"}));
+  c.setPageNumber(1);
+  qa->actions().at(2)->trigger();
+  EXPECT_EQ(c.getPageNumber(), 3);
+}
+
 TEST(TableOfContentsMenuTest, ADocumentWithoutOutlineGivesADisabledEmptyButton) {
   AppFixture f;
   auto& c = f.start<DocumentAppController>();
