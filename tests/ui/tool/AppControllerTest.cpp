@@ -19,6 +19,7 @@
 #include "data/ProjectData.h"
 #include "tool/ProjectSettings.h"
 #include "tool/App.h"
+#include "ui/UiTestSupport.h"
 #include "ui/support/AppFixture.h"
 #include "zef/ControlStates.h"
 
@@ -419,6 +420,22 @@ TEST(AppControllerTest, RecentProjectsComeFromTheConfigurationNewestFirst) {
   c.updateAppView();
   EXPECT_EQ(c.getRoot()->findChild<QMenu*>("mnuRecentProjects")->actions().size(), 3);
   EXPECT_EQ(c.getRoot()->findChild<QLabel*>("lblProjectPath")->text(), "");
+}
+
+TEST(AppControllerTest, ALongProjectPathDoesNotWidenTheWindow) {
+  AppFixture f;
+  auto& c = f.start<OpenableAppController>();
+  c.openWithPages(3);
+  std::string folder = "/projects";
+  for (int i = 0; i < 8; ++i) folder += "/a rather long folder name for the books of one reader";
+  c.getAppData().setProjectFile(std::filesystem::path(folder + "/book.crp"));
+  c.updateAppView();
+  // The layouts settle in later turns of the event loop.
+  waitUntil([] { return false; }, 200);
+
+  EXPECT_EQ(c.getRoot()->findChild<QLabel*>("lblProjectPath")->text().toStdString(), folder + "/book.crp");
+  EXPECT_EQ(f.window.size(), QSize(900, 600));
+  EXPECT_LE(f.window.minimumSizeHint().width(), 900);
 }
 
 TEST(AppControllerTest, UserManualOpensTheInstallationsManual) {
