@@ -81,6 +81,18 @@ std::string cannotRun(const std::string& program, int error) {
   return "Cannot run program \"" + program + "\": error=" + std::to_string(error) + ", " + std::strerror(error);
 }
 
+// A program that cannot be started: its text is shown to the user as it stands, so the reason
+// must not be appended a second time the way std::system_error appends it.
+class CannotRun : public std::system_error {
+ public:
+  CannotRun(const std::string& program, int error)
+      : std::system_error(error, std::generic_category()), message_(cannotRun(program, error)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command, const std::vector<std::string>& variables) {
@@ -123,7 +135,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, const std::v
   const int result = ::posix_spawn(&pid, command[0].c_str(), &setup.actions, &setup.attributes, argv.data(),
                                    variables.empty() ? environ : envp.data());
   if (result != 0) {
-    throw std::system_error(result, std::generic_category(), cannotRun(command[0], result));
+    throw CannotRun(command[0], result);
   }
   pid_ = pid;
   input_ = in.write;

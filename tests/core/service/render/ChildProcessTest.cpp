@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <system_error>
@@ -87,8 +88,9 @@ TEST(ChildProcessTest, AMissingProgramFailsToStart) {
     ChildProcess missing({"/nonexistent/quillet", "x"});
     FAIL() << "a missing program started";
   } catch (const std::system_error& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("Cannot run program \"/nonexistent/quillet\": error=2", 0), 0u)
-        << error.what();
+    // The reason once, as the error dialog shows it.
+    EXPECT_STREQ(error.what(), "Cannot run program \"/nonexistent/quillet\": error=2, No such file or directory");
+    EXPECT_EQ(error.code().value(), ENOENT);
   }
 }
 
