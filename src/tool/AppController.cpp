@@ -315,7 +315,9 @@ void AppController::updateAppView() {
   mnuRecentProjects->clear();
   for (const std::string& path : getAppConfig()->getRecentProjects()) {
     if (projectFile && path == openPath) continue;
-    QAction* item = mnuRecentProjects->addAction(QString::fromStdString(path));
+    // A menu reads a single "&" as a mnemonic mark; doubled, the path shows as it is.
+    QAction* item =
+        mnuRecentProjects->addAction(QString::fromStdString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(item, &QAction::triggered, this, [this, path] {
       submit([this, path] { openProject(std::filesystem::path(path)); });
     });

@@ -198,6 +198,8 @@ class AppController : public zef::AbstractJFXController, public Constants {
   void initFramesView();
   void updateFramesView();
   void moveSelectedFrame(int delta);
+  // The selected row of the frames table, -1 for none (the current row may be left unselected).
+  int selectedFrameRow() const;
 
   // --- export (AppControllerExport.cpp) ---
   // The export of the Crop command on the project record projectData; closeResult is the crop

@@ -19,7 +19,27 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
   return item;
 }
 
+// One frame command as one project edit; only a change refreshes the table and moves the selection.
+template <class Command>
+void runFrameCommand(AppController& controller, QTableWidget* table, int page, Command command) {
+  const int selected = controller.selectedFrameRow();
+  std::optional<int> next;
+  const bool changed = controller.editProjectData([&](data::ProjectData& project) {
+    next = command(project.getPageData(page)->getFrames(), selected);
+  });
+  if (changed) {
+    // Refilled first: an added frame's row exists only after the refill.
+    controller.updateFramesView();
+    if (next) table->selectRow(*next);
+  }
+}
+
 }  // namespace
+
+int AppController::selectedFrameRow() const {
+  const QModelIndexList rows = tbvFrames->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
 
 void AppController::initFramesView() {
   connect(tbvFrames, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -27,7 +47,7 @@ void AppController::initFramesView() {
     const auto& projectData = getProjectData();
     if (!projectData) return;
     const FramesTable::Commands commands =
-        FramesTable::commands(tbvFrames->currentRow(), PageFrames::of(*projectData, getPageNumber()));
+        FramesTable::commands(selectedFrameRow(), PageFrames::of(*projectData, getPageNumber()));
     mniSplitFrame->setVisible(commands.visible);
     mniSplitFrame->setChecked(commands.splitChecked);
     mniDeleteFrame->setVisible(commands.visible);
@@ -49,7 +69,7 @@ void AppController::updateFramesView() {
   if (!isOpened() || !projectData) return;
   const int page = getPageNumber();
   const auto frames = PageFrames::of(*projectData, page);
-  const int former = tbvFrames->currentRow();
+  const int former = selectedFrameRow();
   {
     updatingFramesView = true;
     const QSignalBlocker blocker(tbvFrames);
@@ -83,35 +103,10 @@ void AppController::updateFramesView() {
 }
 
 void AppController::moveSelectedFrame(int delta) {
-  const int page = getPageNumber();
-  const int selected = tbvFrames->currentRow();
-  std::optional<int> next;
-  editProjectData([&](data::ProjectData& project) {
-    next = FrameCommands::move(project.getPageData(page)->getFrames(), selected, delta);
+  runFrameCommand(*this, tbvFrames, getPageNumber(), [delta](data::PageData::Frames& frames, int selected) {
+    return FrameCommands::move(frames, selected, delta);
   });
-  if (next) {
-    tbvFrames->selectRow(*next);
-    updateFramesView();
-  }
 }
-
-namespace {
-
-template <class Command>
-void runFrameCommand(AppController& controller, QTableWidget* table, int page, Command command) {
-  const int selected = table->currentRow();
-  std::optional<int> next;
-  const bool changed = controller.editProjectData([&](data::ProjectData& project) {
-    next = command(project.getPageData(page)->getFrames(), selected);
-  });
-  if (changed) {
-    // Refilled first: an added frame's row exists only after the refill.
-    controller.updateFramesView();
-    if (next) table->selectRow(*next);
-  }
-}
-
-}  // namespace
 
 void AppController::onAddFrame() { runFrameCommand(*this, tbvFrames, getPageNumber(), &FrameCommands::add); }
 

@@ -243,7 +243,7 @@ void AppController::redrawFrames() {
               : projectData->isCustomPage(page) ? PageViewData::PageKind::CUSTOM
                                                 : PageViewData::PageKind::NORMAL;
   for (const auto& frame : PageFrames::of(*projectData, page)) data.frames.push_back(frame ? *frame : data::FrameData());
-  data.selected = tbvFrames->currentRow();
+  data.selected = selectedFrameRow();
   pageView->setData(std::move(data));
   apnPageView->resize(pageView->size());
 }

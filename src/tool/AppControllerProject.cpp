@@ -21,6 +21,7 @@
 #include "service/render/PdfRenderServiceClient.h"
 #include "tool/App.h"
 #include "tool/AppController.h"
+#include "tool/logic/GroupCommands.h"
 #include "tool/logic/NewProject.h"
 #include "tool/logic/ProjectOpening.h"
 #include "tool/logic/RecentProjects.h"
@@ -296,8 +297,8 @@ void AppController::updateProjectView() {
         tbvGroups->setItem(row, TBC_GROUP_PAGES, pagesItem);
       }
       refillPageGroupChooser();
-      const int rows = tbvGroups->rowCount();
-      if (selectedRow >= 0 && rows > 0) tbvGroups->selectRow(std::min(selectedRow, rows - 1));
+      const int kept = GroupCommands::refilledRow(selectedRow, tbvGroups->rowCount());
+      if (kept >= 0) tbvGroups->selectRow(kept);
     }
     // The refill ran with the table's signals blocked: the kept row may now be another group's.
     updateGroupCommands();

@@ -262,6 +262,12 @@ void PageView::contextMenuEvent(QContextMenuEvent* event) {
   // must not go on as a drag once the menu has closed.
   resetDrag();
   update();
+  // A right click is a click too: the frame under it is selected before the menu opens, so that
+  // the menu's frame commands act on it.
+  if (event->reason() == QContextMenuEvent::Mouse && isSelectable()) {
+    const int index = frameAt(event->pos());
+    if (index >= 0 && index != data_.selected) emit frameSelectionRequested(index);
+  }
   // In this widget's own coordinates, so that a scrolled view still finds the page.
   event->accept();
   if (PageCanvas::isOnPage(borders(), data_.canvasSize.width(), data_.canvasSize.height(), event->pos().x(),

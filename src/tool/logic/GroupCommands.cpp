@@ -89,4 +89,10 @@ int GroupCommands::keptRow(int row, int rows) {
   return std::min(row, rows - 1);
 }
 
+int GroupCommands::refilledRow(int row, int rows) {
+  if (row < 0) return -1;
+  if (row < rows) return row;
+  return row - 1 < rows ? row - 1 : -1;
+}
+
 }  // namespace folivex::tool

@@ -44,8 +44,11 @@ class GroupCommands {
   // Returns the row's pages to the general group and removes the row.
   static void deleteGroup(data::ProjectData& project, std::size_t row);
 
-  // The row to select after a refill or a delete: min(row, rows - 1), -1 for none.
+  // The row to select after a delete: min(row, rows - 1), -1 for none.
   static int keptRow(int row, int rows);
+  // The row to select again after the table was refilled from the project: the same row while
+  // the table still has it, else the one before it, else none (-1).
+  static int refilledRow(int row, int rows);
 };
 
 }  // namespace folivex::tool

@@ -140,6 +140,44 @@ TEST_F(GroupsWindowTest, AddEditAndDeleteOnYesAreEachOneUndoStep) {
   expectOneUndoStep(*renamed, *snapshot());
 }
 
+// The refill after a change of project keeps the selected row only while the new table has it
+// or the row before it; otherwise nothing is selected, and Edit and Delete stay disabled.
+TEST_F(GroupsWindowTest, OpeningAProjectWithFewerGroupsKeepsTheRowOnlyWhileItFits) {
+  runDialog(&tool::AppController::onAddGroup, "A", "1", ButtonType::YES);
+  const auto twoGroups = f.home() / "two.crp";
+  f.fileChooser->answers.push_back(QString::fromStdString(twoGroups.string()));
+  ASSERT_TRUE(c->saveProject());
+  // Two groups without pages: no question.
+  const auto addTwoEmptyGroups = [this] {
+    for (const QString& name : {QStringLiteral("B"), QStringLiteral("C")}) {
+      ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
+        dialog.get<QLineEdit>("txtGroupName")->setText(name);
+        dialog.click("btnOk");
+      });
+      c->onAddGroup();
+    }
+  };
+  addTwoEmptyGroups();
+  ASSERT_EQ(c->tbvGroups->rowCount(), 4);
+
+  struct Case {
+    int selected;
+    int kept;
+  };
+  for (const Case k : {Case{3, -1}, Case{2, 1}, Case{1, 1}}) {
+    SCOPED_TRACE(k.selected);
+    c->tbvGroups->selectRow(k.selected);
+    f.dialogs->answers.push_back(ButtonType::NO);  // the four groups are not saved
+    c->openProject(twoGroups);
+    ASSERT_EQ(c->tbvGroups->rowCount(), 2);
+    EXPECT_EQ(c->getSelectedGroupRow(), k.kept);
+    EXPECT_EQ(c->mniEditGroup->isEnabled(), k.kept >= 1);
+    EXPECT_EQ(c->mniDeleteGroup->isEnabled(), k.kept >= 1);
+    addTwoEmptyGroups();  // four again for the next case
+    ASSERT_EQ(c->tbvGroups->rowCount(), 4);
+  }
+}
+
 // The page chooser on page 3 (of the general group), with a group "Q&A" of pages 5-6 whose layout
 // differs from the general group's.
 class PageGroupChooserTest : public GroupsWindowTest {

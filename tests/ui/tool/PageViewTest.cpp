@@ -208,10 +208,11 @@ TEST_F(PageViewTest, PressWhoseReleaseNeverCameStoresNothing) {
     const char* name;
     QPointF at;
     bool menu;  // a context menu event follows the press
+    std::vector<int> selections;  // a right click on another frame selects it, as a click does
   };
-  for (const Case& c : std::vector<Case>{{"menu on the selected frame", middle(1), true},
-                                         {"menu on another frame", other, true},
-                                         {"lost release on the selected frame", middle(1), false}}) {
+  for (const Case& c : std::vector<Case>{{"menu on the selected frame", middle(1), true, {2}},
+                                         {"menu on another frame", other, true, {2, 2}},
+                                         {"lost release on the selected frame", middle(1), false, {2}}}) {
     press(c.at);
     if (c.menu) {
       QContextMenuEvent event(QContextMenuEvent::Mouse, c.at.toPoint(), view.mapToGlobal(c.at.toPoint()));
@@ -225,7 +226,7 @@ TEST_F(PageViewTest, PressWhoseReleaseNeverCameStoresNothing) {
     press(other);
     release(other);
     EXPECT_EQ(edits, 0) << c.name;
-    EXPECT_EQ(selections, std::vector<int>{2}) << c.name;
+    EXPECT_EQ(selections, c.selections) << c.name;
     selections.clear();
   }
 }

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +30,13 @@ namespace fs = std::filesystem;
 class PagedController : public tool::AppController {
  public:
   using AppController::AppController;
+  using AppController::cxmPageView;
+  using AppController::mniDeleteFrame;
+  using AppController::mniMoveDownFrame;
+  using AppController::mniMoveUpFrame;
+  using AppController::mniPageDeleteFrame;
+  using AppController::mniPageSplitFrame;
+  using AppController::mniSplitFrame;
   using AppController::pageView;
   using AppController::tbvFrames;
 };
@@ -94,6 +103,101 @@ TEST(PageViewWindowTest, AddFrameSelectsTheNewFrameAndDeleteTheRowLeftInItsPlace
   controller.onDeleteFrame();
   ASSERT_EQ(frames->rowCount(), 3);
   EXPECT_EQ(frames->currentRow(), 2);
+}
+
+// A right click on a frame other than the selected one selects it before the page menu opens,
+// so that the menu's Delete Frame deletes the frame under the pointer. The click goes through
+// the window, where the platform turns the right press into the menu request.
+TEST(PageViewWindowTest, RightClickOnAnotherFrameSelectsItForThePageMenu) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  waitUntil([] { return false; }, 50);  // the first size-driven refresh
+  QTableWidget* frames = controller.tbvFrames;
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  // A point of frame 2 below frame 1, in the visible part of the view.
+  const tool::OverlayRect frame2 = controller.pageView->frameRect(2);
+  const tool::OverlayRect frame1 = controller.pageView->frameRect(1);
+  const QPoint at(static_cast<int>(frame2.x + frame2.width / 2), static_cast<int>(frame1.bottom() + 20));
+  QWidget* window = controller.pageView->window();
+  const QPoint inWindow = controller.pageView->mapTo(window, at);
+  ASSERT_EQ(window->childAt(inWindow), controller.pageView);
+
+  bool menuShown = false;
+  int selectedWhenShown = -1;
+  QTimer::singleShot(0, [&] {
+    waitUntil([&] { return controller.cxmPageView->isVisible(); }, 2000);
+    menuShown = controller.cxmPageView->isVisible();
+    selectedWhenShown = frames->currentRow();
+    controller.cxmPageView->close();
+  });
+  QTest::mousePress(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+  waitUntil([&] { return menuShown && !controller.cxmPageView->isVisible(); }, 3000);
+  QTest::mouseRelease(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+  ASSERT_TRUE(menuShown);
+  EXPECT_EQ(selectedWhenShown, 2);
+
+  controller.mniPageDeleteFrame->trigger();
+  ASSERT_EQ(frames->rowCount(), 2);
+  EXPECT_EQ(rowTexts(frames, 1), QStringList({"1", "0.40", "0.60", "7.20", "5.40"}));
+}
+
+// Moving a frame past one with the same values leaves the project equal: no undo step, and the
+// selection stays where it was.
+TEST(PageViewWindowTest, MovingPastAnEqualFrameChangesNothing) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  QTableWidget* frames = controller.tbvFrames;
+  // Two frames of 7.20 x 5.40 at 0.00, 0.00: copies of frames 1 and 2, which have that size.
+  for (const int source : {1, 2}) {
+    frames->selectRow(source);
+    controller.onAddFrame();
+  }
+  ASSERT_EQ(frames->rowCount(), 5);
+  ASSERT_EQ(rowTexts(frames, 3).mid(1), rowTexts(frames, 4).mid(1));
+  ASSERT_EQ(frames->currentRow(), 4);
+
+  controller.onMoveUpFrame();
+  EXPECT_EQ(frames->currentRow(), 4);
+  // The one undo step left behind is the second Add Frame.
+  controller.onUndo();
+  EXPECT_EQ(frames->rowCount(), 4);
+}
+
+// A row can be unselected (Ctrl+click, Ctrl+Space) while it stays the table's current row: then
+// no frame is selected anywhere. The frame commands hide, the overlay highlights nothing, Delete
+// Frame does nothing and Add Frame copies the last frame.
+TEST(PageViewWindowTest, AnUnselectedRowIsNoSelectedFrame) {
+  AppFixture fixture;
+  auto& controller = openBook(fixture);
+  ASSERT_TRUE(controller.isOpened());
+  QTableWidget* frames = controller.tbvFrames;
+  // The last frame is split and frame 1 is not, so that the copy shows its source.
+  frames->selectRow(2);
+  controller.onSplitFrame();
+  ASSERT_EQ(frames->item(2, tool::AppController::TBC_FRAME_SPLIT)->checkState(), Qt::Checked);
+  frames->selectRow(1);
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  const QRect row1 = frames->visualRect(frames->model()->index(1, 1));
+  QTest::mouseClick(frames->viewport(), Qt::LeftButton, Qt::ControlModifier, row1.center());
+  ASSERT_TRUE(frames->selectionModel()->selectedRows().isEmpty());
+  ASSERT_EQ(frames->currentRow(), 1);
+
+  EXPECT_EQ(controller.pageView->data().selected, -1);
+  for (QAction* item : {controller.mniSplitFrame, controller.mniDeleteFrame, controller.mniMoveUpFrame,
+                        controller.mniMoveDownFrame, controller.mniPageSplitFrame, controller.mniPageDeleteFrame}) {
+    EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+  }
+  controller.onDeleteFrame();
+  EXPECT_EQ(frames->rowCount(), 3);
+  controller.onAddFrame();
+  ASSERT_EQ(frames->rowCount(), 4);
+  EXPECT_EQ(rowTexts(frames, 3), QStringList({"3", "0.00", "0.00", "7.20", "5.40"}));
+  EXPECT_EQ(frames->item(3, tool::AppController::TBC_FRAME_SPLIT)->checkState(), Qt::Checked);
+  EXPECT_EQ(frames->currentRow(), 3);
 }
 
 // The index column is 32 pixels wide, or wider when the font needs it for "[·A·]".

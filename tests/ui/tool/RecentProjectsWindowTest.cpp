@@ -54,16 +54,27 @@ class RecentProjectsWindowTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return controller->getAppData().getProjectFile() == file; }));
   }
 
+  // What a menu shows of an item's text: "&&" as "&", a single "&" (a mnemonic mark) not at all.
+  static std::string shownText(const QAction* item) {
+    const QString text = item->text();
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+      if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
+      shown += text[i];
+    }
+    return shown.toStdString();
+  }
+
   std::vector<std::string> menuItems() const {
     std::vector<std::string> items;
-    for (QAction* item : controller->mnuRecentProjects->actions()) items.push_back(item->text().toStdString());
+    for (QAction* item : controller->mnuRecentProjects->actions()) items.push_back(shownText(item));
     return items;
   }
 
   // Chooses the menu's item for file and waits for the open to end (opened or refused).
   void chooseRecent(const fs::path& file) {
     for (QAction* item : controller->mnuRecentProjects->actions()) {
-      if (item->text().toStdString() == file.string()) {
+      if (shownText(item) == file.string()) {
         const std::size_t alertsBefore = fixture.dialogs->alerts.size();
         item->trigger();
         ASSERT_TRUE(waitUntil([&] {
@@ -147,6 +158,19 @@ TEST_F(RecentProjectsWindowTest, ReopeningFromTheMenuRestoresEachProjectsPageAnd
     EXPECT_EQ(controller->getProjectSettings()->getZoomType(), c.zoomType);
     if (!c.zoom.empty()) EXPECT_EQ(controller->getProjectSettings()->getZoomPercentage()->toString(), c.zoom);
   }
+  EXPECT_TRUE(fixture.dialogs->alerts.empty());
+}
+
+TEST_F(RecentProjectsWindowTest, APathWithAnAmpersandIsShownAsItIsAndOpens) {
+  folder = fixture.home() / "Tom & Jerry";
+  fs::create_directories(folder);
+  pdf = folder / "Book.pdf";
+  test::UiTestDocument::writeTextPages(pdf, 5);
+  const fs::path file = savedProject("Q&A.crp");
+  controller->closeProject();
+  EXPECT_EQ(menuItems(), std::vector<std::string>{file.string()});
+  chooseRecent(file);
+  EXPECT_TRUE(controller->isOpened());
   EXPECT_TRUE(fixture.dialogs->alerts.empty());
 }
 

@@ -143,6 +143,11 @@ TEST_F(GroupCommandsTest, DeleteReturnsThePagesAndKeepsTheSelectionInRange) {
   for (const Kept k : {Kept{-1, 3, -1}, Kept{0, 0, -1}, Kept{1, 3, 1}, Kept{2, 2, 1}, Kept{5, 3, 2}}) {
     EXPECT_EQ(GroupCommands::keptRow(k.row, k.rows), k.expected) << k.row << " of " << k.rows;
   }
+  // After a refill: the row, else the one before it, else none (a much shorter table).
+  for (const Kept k : {Kept{-1, 3, -1}, Kept{0, 0, -1}, Kept{1, 3, 1}, Kept{2, 2, 1}, Kept{3, 2, -1}, Kept{5, 1, -1},
+                       Kept{1, 1, 0}}) {
+    EXPECT_EQ(GroupCommands::refilledRow(k.row, k.rows), k.expected) << k.row << " of " << k.rows;
+  }
 }
 
 }  // namespace
