@@ -188,6 +188,7 @@ class AppController : public zef::AbstractJFXController, public Constants {
   // --- page settings (AppControllerPageSettings.cpp) ---
   void setTextExcludedPages();
   void setTextCustomPages();
+  void commitFocusedPagesText();
   std::optional<data::PagesRange> setTextPagesRange(QLineEdit* field, const data::PagesRange& current);
   void updateExcludedPages();
   void updateCustomPages();

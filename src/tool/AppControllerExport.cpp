@@ -63,7 +63,9 @@ void AppController::cropProject(const data::ProjectData& projectData, ButtonType
   const std::string project = projectKey(getAppData(), projectData);
   const std::optional<std::filesystem::path> lastWritten =
       project == lastCropOutputProject ? lastCropOutputFile : std::nullopt;
-  switch (OutputFileCheck::check(cropData, getAppData().getProjectFile(), lastWritten)) {
+  const std::optional<std::filesystem::path> pdfFile =
+      projectData.getPdfFilePath() ? std::optional<std::filesystem::path>(*projectData.getPdfFilePath()) : std::nullopt;
+  switch (OutputFileCheck::check(cropData, getAppData().getProjectFile(), pdfFile, lastWritten)) {
     case OutputFileCheck::Verdict::REFUSE_PROJECT_FILE:
       error("@crop.error.outputIsProjectFile");
       return;

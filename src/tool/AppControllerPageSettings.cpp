@@ -138,6 +138,18 @@ void AppController::setTextCustomPages() {
   }
 }
 
+// Save and the close question come from toolbar buttons, menus and shortcuts, none of which takes
+// the focus: a page list typed without Enter is committed here, as its focus loss would.
+void AppController::commitFocusedPagesText() {
+  QWidget* root = getRoot();
+  QWidget* focused = root != nullptr ? root->window()->focusWidget() : nullptr;
+  if (focused == txtExcludedPages) {
+    setTextExcludedPages();
+  } else if (focused == txtCustomPages) {
+    setTextCustomPages();
+  }
+}
+
 std::optional<PagesRange> AppController::setTextPagesRange(QLineEdit* field, const PagesRange& current) {
   const PagesRangeText::Commit commit =
       PagesRangeText::commit(field->text().toStdString(), getPagesCount(), current);

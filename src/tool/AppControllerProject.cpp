@@ -176,6 +176,7 @@ void AppController::openProject(const std::optional<fs::path>& projectFile, std:
 bool AppController::saveProject() { return saveProject(!getAppData().getProjectFile().has_value()); }
 
 bool AppController::saveProject(bool saveAs) {
+  if (isOpened()) commitFocusedPagesText();
   AppData& appData = getAppData();
   const auto& projectData = getProjectData();
   if (!isOpened() || !projectData) return false;
@@ -224,6 +225,7 @@ bool AppController::saveProject(bool saveAs) {
 
 bool AppController::ensureSaved() {
   if (!isOpened()) return true;
+  commitFocusedPagesText();
   const auto& projectData = getProjectData();
   if (!projectData || !dataChanges.hasUnsavedChanges(*projectData)) return true;
   const std::optional<bool> answer = confirmOpt("@app.confirm.saveProjectChanges");

@@ -21,6 +21,7 @@ bool OutputFileCheck::sameFile(const fs::path& a, const fs::path& b) {
 
 OutputFileCheck::Verdict OutputFileCheck::check(const data::CropData& cropData,
                                                 const std::optional<fs::path>& projectFile,
+                                                const std::optional<fs::path>& pdfFile,
                                                 const std::optional<fs::path>& lastWritten) {
   // A temporary result gets a new file of its own; a missing path is the engine's to report.
   if (cropData.isOutputTemporary() || !cropData.getOutputFilePath() || cropData.getOutputFilePath()->empty()) {
@@ -30,6 +31,8 @@ OutputFileCheck::Verdict OutputFileCheck::check(const data::CropData& cropData,
   if (projectFile && sameFile(output, *projectFile)) return Verdict::REFUSE_PROJECT_FILE;
   std::error_code ec;
   if (!fs::exists(output, ec)) return Verdict::WRITE;
+  // The engine never writes over the source and says so; offering to replace it would mislead.
+  if (pdfFile && sameFile(output, *pdfFile)) return Verdict::WRITE;
   if (lastWritten && sameFile(output, *lastWritten)) return Verdict::WRITE;
   return Verdict::ASK_REPLACE;
 }

@@ -21,9 +21,10 @@ class OutputFileCheck {
 
   OutputFileCheck() = delete;
 
-  // projectFile: the open project's file (none while never saved); lastWritten: the result
-  // this project's last export wrote (none yet).
+  // projectFile: the open project's file (none while never saved); pdfFile: the project's PDF;
+  // lastWritten: the result this project's last export wrote (none yet).
   static Verdict check(const data::CropData& cropData, const std::optional<std::filesystem::path>& projectFile,
+                       const std::optional<std::filesystem::path>& pdfFile,
                        const std::optional<std::filesystem::path>& lastWritten);
 
   // Whether two paths name the same file, also when one of them does not exist yet.

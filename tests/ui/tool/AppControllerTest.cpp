@@ -305,7 +305,9 @@ TEST(AppControllerTest, EveryControlOfTheInventoryResolvesWithItsHandler) {
     const QString name = QString::fromLatin1(item.name);
     QObject* control = c.getRoot()->findChild<QObject*>(name);
     ASSERT_NE(control, nullptr);
-    if (item.text != nullptr) EXPECT_EQ(textOf(control), QString::fromUtf8(item.text));
+    if (item.text != nullptr) {
+      EXPECT_EQ(textOf(control), QString::fromUtf8(item.text));
+    }
     if (auto* action = qobject_cast<QAction*>(control)) {
       EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut ? item.shortcut : "")));
     }

@@ -265,7 +265,15 @@ INSTANTIATE_TEST_SUITE_P(
                         frames.push_back(std::make_shared<data::FrameData>(4, 100, 40, 40, false));
                       }
                     },
-                    true, "Nothing to crop. All pages have been either excluded or skipped as empty!"}),
+                    true, "Nothing to crop. All pages have been either excluded or skipped as empty!"},
+        // Refused, not offered for replacing first.
+        RefusedCase{"OutputIsTheSourcePdf",
+                    [](data::ProjectData& project) {
+                      auto options = project.getCropData()->clone();
+                      options->setOutputFilePath(*project.getPdfFilePath());
+                      project.setCropData(options);
+                    },
+                    false, "The output file must not be the project's PDF file!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The renderer's final-PDF run waits at a gate, so that the export can be cancelled while its

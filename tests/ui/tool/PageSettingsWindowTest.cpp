@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Utils.h"
 #include "support/PdfFixtureWriter.h"
 #include "support/UiTestDocument.h"
 #include "tool/AppController.h"
@@ -30,6 +31,7 @@ class SettingsController : public tool::AppController {
   using AppController::chbUniformAutoFrameBounds;
   using AppController::cmbPageRotation;
   using AppController::mniFrontBackPages;
+  using AppController::mniSaveProject;
   using AppController::mniUndo;
   using AppController::mniUniformAutoFrameBounds;
   using AppController::tggPageRotation;
@@ -192,6 +194,28 @@ TEST_F(PageSettingsWindowTest, PageListsAreAppliedInCompactFormOrKeepTheFocus) {
   EXPECT_EQ(custom->text(), "4,6");
   c->onUndo();
   EXPECT_EQ(record(), *withExcluded);
+}
+
+// Save and the window's close come from a toolbar button, a menu or a shortcut, which leave the
+// focus in the field: a list typed there without Enter is still saved, or asked about.
+TEST_F(PageSettingsWindowTest, APageListTypedWithoutEnterIsSavedAndAskedAboutAtClose) {
+  openTextPages();
+  typeInto(c->txtExcludedPages, "2-3");
+  const auto projectFile = f.home() / "book.crp";
+  f.fileChooser->answers.push_back(QString::fromStdString(projectFile.string()));
+  c->mniSaveProject->trigger();
+  const auto saved = Utils::readZippedAs<ProjectData>(ProjectData::X_STREAM(), projectFile);
+  ASSERT_NE(saved->getExcludePages(), nullptr);
+  EXPECT_EQ(saved->getExcludePages()->getPages(), (std::set<std::int32_t>{2, 3}));
+  EXPECT_EQ(*saved, record());
+
+  typeInto(c->txtCustomPages, "5");
+  const std::size_t asked = questions();
+  f.dialogs->answers.push_back(ButtonType::CANCEL);
+  EXPECT_FALSE(f.closeAndStop());
+  ASSERT_EQ(questions(), asked + 1);
+  EXPECT_EQ(lastQuestion(), "Save project changes?");
+  EXPECT_TRUE(record().isCustomPage(5));
 }
 
 // A 600 x 800 page: the turn of the frames is checked in crop-space points.

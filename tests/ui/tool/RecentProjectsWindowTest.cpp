@@ -156,7 +156,9 @@ TEST_F(RecentProjectsWindowTest, ReopeningFromTheMenuRestoresEachProjectsPageAnd
     ASSERT_TRUE(controller->isOpened());
     EXPECT_EQ(controller->getPageNumber(), c.page);
     EXPECT_EQ(controller->getProjectSettings()->getZoomType(), c.zoomType);
-    if (!c.zoom.empty()) EXPECT_EQ(controller->getProjectSettings()->getZoomPercentage()->toString(), c.zoom);
+    if (!c.zoom.empty()) {
+      EXPECT_EQ(controller->getProjectSettings()->getZoomPercentage()->toString(), c.zoom);
+    }
   }
   EXPECT_TRUE(fixture.dialogs->alerts.empty());
 }

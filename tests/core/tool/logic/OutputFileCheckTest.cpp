@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using Verdict = OutputFileCheck::Verdict;
 
-// Paths are relative to a fresh folder holding "existing.pdf", "project.crp" and "sub/".
+// Paths are relative to a fresh folder holding "existing.pdf", "project.crp", "source.pdf" and "sub/".
 struct CheckCase {
   const char* label;
   const char* output;  // nullptr: no output path
@@ -20,6 +20,7 @@ struct CheckCase {
   const char* projectFile;  // nullptr: never saved
   const char* lastWritten;  // nullptr: nothing written yet
   Verdict expected;
+  const char* pdfFile = "source.pdf";  // the project's PDF
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.label; }
@@ -31,6 +32,7 @@ class OutputFileCheckTest : public ::testing::TestWithParam<CheckCase> {
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "existing.pdf") << "%PDF";
     std::ofstream(dir / "project.crp") << "<project/>";
+    std::ofstream(dir / "source.pdf") << "%PDF";
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -45,7 +47,7 @@ TEST_P(OutputFileCheckTest, DecidesWhetherToAsk) {
   const CheckCase& c = GetParam();
   auto cropData = data::CropData::builder().outputTemporary(c.temporary).build();
   if (c.output != nullptr) cropData->setOutputFilePath((dir / c.output).string());
-  EXPECT_EQ(OutputFileCheck::check(*cropData, at(c.projectFile), at(c.lastWritten)), c.expected);
+  EXPECT_EQ(OutputFileCheck::check(*cropData, at(c.projectFile), at(c.pdfFile), at(c.lastWritten)), c.expected);
 }
 
 constexpr std::array CASES{
@@ -62,6 +64,10 @@ constexpr std::array CASES{
     CheckCase{"UnsavedProject", "existing.pdf", false, nullptr, nullptr, Verdict::ASK_REPLACE},
     CheckCase{"TemporaryResultReplacesNothing", "existing.pdf", true, "project.crp", nullptr, Verdict::WRITE},
     CheckCase{"NoPath", nullptr, false, "project.crp", nullptr, Verdict::WRITE},
+    // The engine refuses it with its own message; no question first.
+    CheckCase{"TheProjectsPdf", "source.pdf", false, "project.crp", nullptr, Verdict::WRITE},
+    CheckCase{"TheProjectsPdfByAnotherSpelling", "sub/../source.pdf", false, "project.crp", nullptr, Verdict::WRITE},
+    CheckCase{"ProjectWithoutPdfPath", "source.pdf", false, "project.crp", nullptr, Verdict::ASK_REPLACE, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, OutputFileCheckTest, ::testing::ValuesIn(CASES),
