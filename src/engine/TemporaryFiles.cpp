@@ -61,6 +61,14 @@ void TemporaryFiles::deleteOnExit(const fs::path& file) {
   list.files.insert(file.string());
 }
 
+void TemporaryFiles::deleteRegisteredNow() noexcept {
+  try {
+    deleteAtExit();
+  } catch (...) {
+    // A back-stop: what cannot be deleted stays.
+  }
+}
+
 void TemporaryFiles::remove(const fs::path& file) noexcept {
   std::error_code ignored;
   fs::remove(file, ignored);

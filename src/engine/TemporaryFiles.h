@@ -21,6 +21,9 @@ class TemporaryFiles {
 
   // Deletes the file when the process exits normally (std::exit or a return from main).
   static void deleteOnExit(const std::filesystem::path& file);
+  // Deletes every file registered for deletion on exit now: for an exit that skips the exit
+  // handlers (a termination request answered with _exit).
+  static void deleteRegisteredNow() noexcept;
 
   // Deletes the file now, ignoring a file that is already gone.
   static void remove(const std::filesystem::path& file) noexcept;

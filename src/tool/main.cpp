@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tool/App.h"
+#include "tool/TerminationWatcher.h"
 
 namespace {
 
@@ -24,9 +25,14 @@ void scheduleAutoClose() {
   });
 }
 
+// A logout or a kill ends the application as its exit would, less the questions: the page
+// images and other temporary files go with it.
+void watchForTermination() { new folivex::tool::TerminationWatcher(folivex::tool::TerminationWatcher::deleteAndExit, qApp); }
+
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(scheduleAutoClose)
+Q_COREAPP_STARTUP_FUNCTION(watchForTermination)
 
 int main(int argc, char** argv) {
   const int code = folivex::zef::AbstractJFXApplication::launch<folivex::tool::App>(argc, argv);

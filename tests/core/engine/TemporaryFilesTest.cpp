@@ -71,6 +71,19 @@ TEST_F(TemporaryFilesTest, RegisteredFilesAreGoneWhenTheProcessExits) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// The answer to a termination request, which ends the process without its exit handlers.
+TEST_F(TemporaryFilesTest, RegisteredFilesCanBeDeletedAtOnceAndOthersStay) {
+  const fs::path registered = TemporaryFiles::create("registered_", ".png");
+  const fs::path removed = TemporaryFiles::create("removed_", ".png");
+  TemporaryFiles::remove(removed);
+  const fs::path other = TemporaryFiles::createIn(dir_, "other_", ".png");
+  TemporaryFiles::deleteRegisteredNow();
+  EXPECT_FALSE(fs::exists(registered));
+  EXPECT_TRUE(fs::exists(other));
+  TemporaryFiles::deleteRegisteredNow();  // nothing left to delete
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(TemporaryFilesTest, ScopeGuardDeletesUnlessReleased) {
   fs::path dropped;
   fs::path kept;
