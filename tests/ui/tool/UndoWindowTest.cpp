@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ class UndoController : public tool::AppController {
   using AppController::hbxPageGroup;
   using AppController::mniDeleteGroup;
   using AppController::mniEditGroup;
+  using AppController::mniDeleteFrame;
+  using AppController::mniMoveDownFrame;
+  using AppController::mniMoveUpFrame;
+  using AppController::mniPageAddFrame;
+  using AppController::mniPageAutoFrame;
+  using AppController::mniPageDeleteFrame;
+  using AppController::mniPageSplitFrame;
+  using AppController::mniSplitFrame;
   using AppController::mniPageCustom;
   using AppController::mniPageExclude;
   using AppController::mniRedo;
@@ -121,7 +130,6 @@ TEST_F(UndoWindowTest, PageControlsFollowUndoAndRedo) {
   EXPECT_FALSE(c->mniPageCustom->isChecked());
   EXPECT_EQ(c->txtCustomPages->text(), "");
   EXPECT_EQ(record(), *initial);
-  // rotation
   c->cmbPageRotation->setCurrentIndex(1);
   emit c->cmbPageRotation->activated(1);
   ASSERT_EQ(record().getPageData(1)->getRotation(), geom::Rotation::R_90);
@@ -189,10 +197,282 @@ TEST_F(UndoWindowTest, RenamedGroupShowsInChooserAfterUndo) {
   EXPECT_EQ(c->tggPageGroup->checkedAction()->text(), "< GENERAL >");
   EXPECT_EQ(c->tggPageGroup->actions().size(), 1);
   EXPECT_FALSE(c->mniUndo->isEnabled());
-  // Close: no question.
+  // Back at the opened state: the close asks nothing.
   const std::size_t asked = f.dialogs->alerts.size();
   EXPECT_TRUE(f.closeAndStop());
   EXPECT_EQ(f.dialogs->alerts.size(), asked);
+}
+
+
+TEST_F(UndoWindowTest, FrameCommandsAndThePageMenuFollowUndoAndRedo) {
+  const auto initial = snapshot();
+  c->chbExcludedPage->click();
+  EXPECT_FALSE(c->mniPageSplitFrame->isVisible());
+  EXPECT_FALSE(c->mniPageAddFrame->isEnabled());
+  c->onUndo();
+  EXPECT_TRUE(c->mniPageAddFrame->isEnabled());
+  EXPECT_TRUE(c->mniPageAutoFrame->isEnabled());
+  EXPECT_TRUE(c->mniPageSplitFrame->isVisible());
+  EXPECT_TRUE(c->mniPageDeleteFrame->isVisible());
+  c->onRedo();
+  EXPECT_FALSE(c->mniPageSplitFrame->isVisible());
+  EXPECT_FALSE(c->mniPageAddFrame->isEnabled());
+  c->onUndo();
+  EXPECT_EQ(record(), *initial);
+  // Split: the check items follow the frame.
+  c->tbvFrames->selectRow(2);
+  c->onSplitFrame();
+  EXPECT_TRUE(c->mniSplitFrame->isChecked() != initial->getPageData(1)->getFrames()[2]->getSplit().value_or(false));
+  const bool splitNow = c->mniSplitFrame->isChecked();
+  c->onUndo();
+  EXPECT_EQ(record(), *initial);
+  EXPECT_EQ(c->mniSplitFrame->isChecked(), !splitNow);
+  EXPECT_EQ(c->mniPageSplitFrame->isChecked(), !splitNow);
+  c->onRedo();
+  EXPECT_EQ(c->mniSplitFrame->isChecked(), splitNow);
+  c->onUndo();
+  // Add, then Undo: the selection is clamped to the rows left.
+  c->onAddFrame();
+  EXPECT_EQ(c->tbvFrames->rowCount(), 4);
+  EXPECT_EQ(c->selectedFrameRow(), 3);
+  EXPECT_TRUE(c->mniDeleteFrame->isEnabled());
+  c->onUndo();
+  EXPECT_EQ(c->tbvFrames->rowCount(), 3);
+  EXPECT_EQ(c->selectedFrameRow(), 2);
+  EXPECT_TRUE(c->mniMoveUpFrame->isEnabled());
+  EXPECT_FALSE(c->mniMoveDownFrame->isEnabled());
+  EXPECT_EQ(c->pageView->data().frames.size(), 3u);
+  EXPECT_EQ(c->pageView->data().selected, 2);
+  c->onDeleteFrame();
+  EXPECT_EQ(c->tbvFrames->rowCount(), 2);
+  EXPECT_FALSE(c->mniDeleteFrame->isEnabled());
+  EXPECT_FALSE(c->mniPageDeleteFrame->isEnabled());
+  c->onUndo();
+  EXPECT_TRUE(c->mniDeleteFrame->isEnabled());
+  EXPECT_TRUE(c->mniPageDeleteFrame->isEnabled());
+  EXPECT_EQ(record(), *initial);
+}
+
+TEST_F(UndoWindowTest, BoundsRowAndModesOfAnEvenPageFollowUndo) {
+  c->onNextPage();
+  ASSERT_EQ(c->getPageNumber(), 2);
+  const auto initial = snapshot();
+  ASSERT_TRUE(record().isUniformAutoFrameBounds());
+  c->tbvFrames->selectRow(0);
+  data::FrameData moved = c->pageView->data().frames.at(0);
+  moved.setX(moved.getX() + 10);
+  emit c->pageView->frameReleased(0, moved);
+  ASSERT_NE(record(), *initial);
+  const auto dragged = snapshot();
+  EXPECT_EQ(c->selectedFrameRow(), 0);
+  f.dialogs->answers.push_back(ButtonType::YES);
+  c->chbUniformAutoFrameBounds->click();
+  ASSERT_FALSE(record().isUniformAutoFrameBounds());
+  const auto off = snapshot();
+  EXPECT_EQ(c->pageView->data().frames.at(0), *record().getPageData(2)->getFrames()[0]);
+  const std::size_t asked = f.dialogs->alerts.size();
+  c->onUndo();
+  EXPECT_EQ(record(), *dragged);
+  EXPECT_TRUE(c->chbUniformAutoFrameBounds->isChecked());
+  EXPECT_EQ(c->pageView->data().frames.at(0), *record().getBackAutoFrameBounds()->get());
+  c->onUndo();
+  EXPECT_EQ(record(), *initial);
+  EXPECT_EQ(c->pageView->data().frames.at(0), *record().getBackAutoFrameBounds()->get());
+  c->onRedo();
+  c->onRedo();
+  EXPECT_EQ(record(), *off);
+  EXPECT_FALSE(c->chbUniformAutoFrameBounds->isChecked());
+  f.dialogs->answers.push_back(ButtonType::YES);
+  c->chbFrontBackPages->click();
+  ASSERT_FALSE(record().isFrontBackPages());
+  c->onUndo();
+  EXPECT_TRUE(c->chbFrontBackPages->isChecked());
+  EXPECT_EQ(record(), *off);
+  EXPECT_EQ(f.dialogs->alerts.size(), asked + 1);
+}
+
+
+TEST_F(UndoWindowTest, ExportOptionsAreOneStepAndTenEditsGiveNineUndos) {
+  const auto initial = snapshot();
+  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) { dialog.click("btnApply"); });
+  c->onCrop();
+  EXPECT_EQ(record(), *initial);
+  EXPECT_FALSE(c->mniUndo->isEnabled());
+  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
+    dialog.get<QCheckBox>("chbSkipEmptyFrames")->click();
+    dialog.click("btnApply");
+  });
+  c->onCrop();
+  EXPECT_TRUE(record().getCropData()->isSkipEmptyFrames());
+  EXPECT_TRUE(c->mniUndo->isEnabled());
+  const auto applied = snapshot();
+  c->onUndo();
+  EXPECT_EQ(record(), *initial);
+  EXPECT_FALSE(c->mniUndo->isEnabled());
+  EXPECT_TRUE(c->mniRedo->isEnabled());
+  bool shown = false;
+  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
+    shown = true;
+    EXPECT_FALSE(dialog.get<QCheckBox>("chbSkipEmptyFrames")->isChecked());
+    dialog.click("btnCancel");
+  });
+  c->onCrop();
+  EXPECT_TRUE(shown);
+  c->onRedo();
+  EXPECT_EQ(record(), *applied);
+  // Ten edits after it: nine undos reach the state after the first of them.
+  for (int i = 0; i < 10; ++i) {
+    c->onNextPage();
+    c->chbExcludedPage->click();
+  }
+  int undos = 0;
+  while (c->mniUndo->isEnabled() && undos < 20) {
+    c->onUndo();
+    ++undos;
+  }
+  EXPECT_EQ(undos, 9);
+  EXPECT_TRUE(record().getCropData()->isSkipEmptyFrames());
+  EXPECT_EQ(record().getExcludePages()->toString(), "2");
+  // Still changed from the opened state: the close asks.
+  f.dialogs->answers.push_back(ButtonType::CANCEL);
+  EXPECT_FALSE(f.closeAndStop());
+  EXPECT_EQ(f.dialogs->alerts.size(), 1u);
+}
+
+TEST_F(UndoWindowTest, PageGroupChooserFollowsUndoAndANoOpEditRecordsNothing) {
+  f.dialogs->answers.push_back(ButtonType::YES);
+  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
+    dialog.get<QLineEdit>("txtGroupName")->setText("Intro");
+    dialog.get<QLineEdit>("txtPagesRange")->setText("1-2");
+    dialog.click("btnOk");
+  });
+  c->onAddGroup();
+  c->onNextPage();
+  c->onNextPage();
+  ASSERT_EQ(c->getPageNumber(), 3);
+  const auto before = snapshot();
+  f.dialogs->answers.push_back(ButtonType::NO);
+  c->cmbPageGroup->setCurrentIndex(1);
+  emit c->cmbPageGroup->activated(1);
+  ASSERT_EQ(record().getPageGroup(3), "Intro");
+  EXPECT_EQ(c->tbvGroups->item(1, 1)->text(), "1-3");
+  const std::size_t asked = f.dialogs->alerts.size();
+  c->onUndo();
+  EXPECT_EQ(record(), *before);
+  EXPECT_EQ(c->cmbPageGroup->currentText(), "< GENERAL >");
+  EXPECT_EQ(c->tggPageGroup->checkedAction(), c->tggPageGroup->actions()[0]);
+  EXPECT_EQ(c->tbvGroups->item(1, 1)->text(), "1-2");
+  c->onRedo();
+  EXPECT_EQ(c->cmbPageGroup->currentText(), "Intro");
+  ASSERT_NE(c->tggPageGroup->checkedAction(), nullptr);
+  EXPECT_EQ(c->tggPageGroup->checkedAction()->data().toString(), "Intro");
+  // The same from the Page Group submenu, answered Yes.
+  c->onUndo();
+  QAction* intro = c->tggPageGroup->actions()[1];
+  f.dialogs->answers.push_back(ButtonType::YES);
+  intro->trigger();
+  ASSERT_EQ(record().getPageGroup(3), "Intro");
+  c->onUndo();
+  EXPECT_EQ(record(), *before);
+  EXPECT_EQ(c->tggPageGroup->checkedAction(), c->tggPageGroup->actions()[0]);
+  EXPECT_EQ(c->cmbPageGroup->currentText(), "< GENERAL >");
+  EXPECT_EQ(f.dialogs->alerts.size(), asked + 1);
+  // Back to the general group from its fixed item: one question, one step.
+  c->onRedo();
+  const auto inIntro = snapshot();
+  f.dialogs->answers.push_back(ButtonType::NO);
+  c->tggPageGroup->actions()[0]->trigger();
+  EXPECT_EQ(f.dialogs->alerts.size(), asked + 2);
+  EXPECT_EQ(record(), *before);
+  c->onUndo();
+  EXPECT_EQ(record(), *inIntro);
+  EXPECT_EQ(c->cmbPageGroup->currentText(), "Intro");
+  c->onUndo();
+  EXPECT_EQ(record(), *before);
+  // OK in the group dialog without a change records nothing: Redo stays as it was.
+  c->tbvGroups->selectRow(1);
+  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) { dialog.click("btnOk"); });
+  const bool redo = c->mniRedo->isEnabled();
+  c->onEditGroup();
+  EXPECT_EQ(record(), *before);
+  EXPECT_EQ(c->mniRedo->isEnabled(), redo);
+}
+
+
+TEST_F(UndoWindowTest, PageListFieldsFollowUndoAcrossPages) {
+  QApplication::setActiveWindow(&f.window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+  const auto initial = snapshot();
+  c->txtExcludedPages->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(waitUntil([&] { return c->txtExcludedPages->hasFocus(); }));
+  QTest::keyClicks(c->txtExcludedPages, "3 - 5");
+  QTest::keyClick(c->txtExcludedPages, Qt::Key_Return);
+  ASSERT_EQ(record().getExcludePages()->toString(), "3-5");
+  const auto excluded = snapshot();
+  c->txtCustomPages->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(waitUntil([&] { return c->txtCustomPages->hasFocus(); }));
+  QTest::keyClicks(c->txtCustomPages, "1,2");
+  QTest::keyClick(c->txtCustomPages, Qt::Key_Return);
+  ASSERT_TRUE(record().isCustomPage(1));
+  EXPECT_TRUE(c->chbCustomPage->isChecked());
+  EXPECT_FALSE(c->hbxPageGroup->isEnabled());
+  const auto custom = snapshot();
+  c->onUndo();
+  EXPECT_EQ(record(), *excluded);
+  EXPECT_EQ(c->txtCustomPages->text(), "");
+  EXPECT_EQ(c->txtExcludedPages->text(), "3-5");
+  EXPECT_FALSE(c->chbCustomPage->isChecked());
+  EXPECT_TRUE(c->hbxPageGroup->isEnabled());
+  c->onNextPage();
+  c->onNextPage();
+  EXPECT_TRUE(c->chbExcludedPage->isChecked());
+  c->onUndo();
+  EXPECT_EQ(record(), *initial);
+  EXPECT_FALSE(c->chbExcludedPage->isChecked());
+  EXPECT_TRUE(c->tpnFrames->isEnabled());
+  EXPECT_EQ(c->txtExcludedPages->text(), "");
+  c->onRedo();
+  c->onRedo();
+  EXPECT_EQ(record(), *custom);
+  EXPECT_TRUE(c->chbExcludedPage->isChecked());
+  EXPECT_EQ(c->txtCustomPages->text(), "1-2");
+  EXPECT_FALSE(c->mniRedo->isEnabled());
+  // A rotation from the page menu on the custom page 2.
+  c->onPreviousPage();
+  ASSERT_EQ(c->getPageNumber(), 2);
+  c->tggPageRotation->actions()[2]->trigger();
+  ASSERT_EQ(record().getPageData(2)->getRotation(), geom::Rotation::R_180);
+  EXPECT_EQ(c->cmbPageRotation->currentIndex(), 2);
+  c->onUndo();
+  EXPECT_EQ(record(), *custom);
+  EXPECT_EQ(c->cmbPageRotation->currentIndex(), 0);
+  EXPECT_TRUE(c->tggPageRotation->actions()[0]->isChecked());
+  EXPECT_TRUE(f.dialogs->alerts.empty());
+}
+
+
+TEST_F(UndoWindowTest, EveryFrameAndPageMenuItemIsOneUndoStep) {
+  struct Case {
+    const char* name;
+    QAction* UndoController::*item;
+  };
+  const std::vector<Case> cases = {
+      {"split", &UndoController::mniPageSplitFrame},   {"split2", &UndoController::mniSplitFrame},
+      {"delete", &UndoController::mniPageDeleteFrame}, {"add", &UndoController::mniPageAddFrame},
+      {"exclude", &UndoController::mniPageExclude},    {"custom", &UndoController::mniPageCustom},
+      {"down", &UndoController::mniMoveDownFrame},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->tbvFrames->selectRow(1);
+    const auto before = snapshot();
+    (c->*(k.item))->trigger();
+    ASSERT_NE(record(), *before);
+    c->onUndo();
+    EXPECT_EQ(record(), *before);
+    EXPECT_TRUE(c->mniRedo->isEnabled());
+  }
+  EXPECT_TRUE(f.dialogs->alerts.empty());
 }
 
 }  // namespace
