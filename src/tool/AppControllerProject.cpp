@@ -108,6 +108,7 @@ void AppController::openProject(const fs::path& projectFile) {
   std::shared_ptr<data::ProjectData> record;
   try {
     record = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), projectFile);
+    if (record) ProjectOpening::checkRecord(*record);
   } catch (const std::exception& e) {
     error(&e, "@app.error.openProject", fs::absolute(projectFile).string());
     return;

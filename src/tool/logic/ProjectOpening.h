@@ -21,6 +21,12 @@ class ProjectOpening {
   // against its own count only.
   static void checkSamePdf(const data::ProjectData& record, const std::string& pdfHashCode, int pagesCount,
                            const std::filesystem::path& pdfFile);
+
+  // A record read from a project file must be one the window can show: every page has a layout
+  // and excluded-pages state, every custom page is a page of the project, and every frame shown
+  // has values the frames table can show. A hand-edited file fails here, before anything of the
+  // open project is released, instead of half-way through opening or at the first page shown.
+  static void checkRecord(const data::ProjectData& record);
 };
 
 }  // namespace folivex::tool

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 
+#include "data/GroupData.h"
+#include "data/PageData.h"
+#include "support/NewProjectRecord.h"
 #include "support/TestPaths.h"
 #include "tool/logic/ProjectOpening.h"
 
@@ -43,6 +49,71 @@ INSTANTIATE_TEST_SUITE_P(
                   "Either make sure former pdf is in use or create new project with updated pdf and import this "
                   "project."},
         CheckCase{"OtherLength", "0a1b2c3d", 11, "Pdf '/books/Book.pdf' has 11 pages, but the project was made for 12!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a hand edit of a four-page project can leave that the window cannot show.
+struct RecordCase {
+  const char* name;
+  std::function<void(ProjectData&)> edit;
+  const char* message;  // empty: the record opens
+};
+
+class ProjectOpeningRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ProjectOpeningRecordTest, ShowableOrAClearMessage) {
+  const RecordCase& c = GetParam();
+  auto record = test::newProjectRecord(4);
+  c.edit(*record);
+  if (std::string(c.message).empty()) {
+    EXPECT_NO_THROW(ProjectOpening::checkRecord(*record));
+    return;
+  }
+  try {
+    ProjectOpening::checkRecord(*record);
+    FAIL() << "no failure";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), c.message);
+  }
+}
+
+data::GroupData& general(ProjectData& record) { return *record.getGroups().front(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEdits, ProjectOpeningRecordTest,
+    ::testing::Values(
+        RecordCase{"AsMade", [](ProjectData&) {}, ""},
+        RecordCase{"GroupBeyondThePages",
+                   [](ProjectData& r) { general(r).setPagesRange(std::make_shared<data::PagesRange>(data::PagesRange::valueOf("1-10", 10))); },
+                   ""},
+        RecordCase{"ZeroAndNegativeFrames",
+                   [](ProjectData& r) {
+                     general(r).getPageData()->getFrames()[1]->setWidth(0);
+                     general(r).getPageData()->getFrames()[2]->setHeight(-50);
+                   },
+                   ""},
+        RecordCase{"PageInNoGroup",
+                   [](ProjectData& r) { general(r).setPagesRange(std::make_shared<data::PagesRange>(data::PagesRange::valueOf("2-4", 4))); },
+                   "Page 1 of the project cannot be shown: No value present"},
+        RecordCase{"NoGroups", [](ProjectData& r) { r.getGroups().clear(); },
+                   "Page 1 of the project cannot be shown: No value present"},
+        RecordCase{"NoExcludedPages", [](ProjectData& r) { r.setExcludePages(nullptr); },
+                   "Page 1 of the project cannot be shown: The project has no excluded pages"},
+        RecordCase{"NoBounds", [](ProjectData& r) { r.setAutoFrameBounds(nullptr); },
+                   "Page 1 of the project cannot be shown: No value present"},
+        RecordCase{"NoBackBounds", [](ProjectData& r) { r.setBackAutoFrameBounds(data::Optional<data::FrameData>::empty()); },
+                   "Page 2 of the project cannot be shown: No value present"},
+        RecordCase{"NotANumber",
+                   [](ProjectData& r) { general(r).getPageData()->getFrames()[1]->setX(std::nanf("")); },
+                   "Page 1 of the project cannot be shown: Cannot round nan to a decimal"},
+        RecordCase{"Infinite",
+                   [](ProjectData& r) { r.getAutoFrameBounds()->setHeight(std::numeric_limits<float>::infinity()); },
+                   "Page 1 of the project cannot be shown: Cannot round inf to a decimal"},
+        RecordCase{"CustomPageZero",
+                   [](ProjectData& r) { r.getCustomPages()[0] = general(r).getPageData()->clone(); },
+                   "Custom page 0 is not a page of the project!"},
+        RecordCase{"CustomPageBeyond",
+                   [](ProjectData& r) { r.getCustomPages()[5] = general(r).getPageData()->clone(); },
+                   "Custom page 5 is not a page of the project!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectOpeningTest, HashOfAFileAndItsFailure) {
