@@ -178,6 +178,13 @@ TEST_F(ProjectLifecycleTest, FailedOpensKeepTheOpenProject) {
          Utils::writeZipped(data::ProjectData::X_STREAM(), stale, otherProject);
        },
        "has 6 pages"},
+      {"pdf path names a device",
+       [&] {
+         auto device = record->clone();
+         device->setPdfFilePath("/dev/zero");
+         Utils::writeZipped(data::ProjectData::X_STREAM(), device, otherProject);
+       },
+       "Cannot read PDF file /dev/zero: not a regular file"},
       {"damaged project file", [&] { std::ofstream(otherProject, std::ios::trunc) << "not a project"; },
        "Failed to open project"},
   };
