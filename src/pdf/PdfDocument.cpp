@@ -1,6 +1,5 @@
 #include "pdf/PdfDocument.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "pdf/PdfException.h"
@@ -152,12 +151,6 @@ PdfDocument PdfDocument::open(const std::filesystem::path& path, const PdfSessio
   const char* file = name.c_str();
   std::string what = "Cannot read PDF file " + name;
   const char* whatText = what.c_str();
-  // A device or a pipe named by a project file would be read without end, or block the open.
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw PdfIOException(what + ": not a regular file");
-  }
   fz_stream* stream = nullptr;
   guarded(ctx, whatText, [&] { stream = fz_open_file(ctx, file); }, true);
   pdf_document* doc = openStream(ctx, stream, whatText);

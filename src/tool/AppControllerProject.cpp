@@ -134,6 +134,7 @@ void AppController::openProject(const std::optional<fs::path>& projectFile, std:
       throw std::runtime_error("The project names no pdf document!");
     }
     const fs::path pdfFile = *projectData->getPdfFilePath();
+    ProjectOpening::checkPdfFile(pdfFile);
     document = std::make_unique<pdf::PdfDocument>(pdf::PdfDocument::open(pdfFile));
     renderService = std::make_shared<service::render::PdfRenderServiceClient>(pdfFile);
     // From here on the client and the document are closed again by their owners on failure.

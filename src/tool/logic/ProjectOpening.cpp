@@ -2,12 +2,21 @@
 
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 #include "Utils.h"
 #include "tool/logic/PageFrames.h"
 #include "zef/MessageSource.h"
 
 namespace folivex::tool {
+
+void ProjectOpening::checkPdfFile(const std::filesystem::path& pdfFile) {
+  std::error_code error;
+  const auto status = std::filesystem::status(pdfFile, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw std::runtime_error("Cannot read PDF file " + pdfFile.string() + ": not a regular file");
+  }
+}
 
 std::string ProjectOpening::pdfHashCode(const std::filesystem::path& pdfFile) {
   try {

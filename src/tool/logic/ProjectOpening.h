@@ -13,6 +13,10 @@ class ProjectOpening {
  public:
   ProjectOpening() = delete;
 
+  // The project's PDF must be a regular file: a device or a pipe named by a project file would be
+  // read without end, or block the open.
+  static void checkPdfFile(const std::filesystem::path& pdfFile);
+
   // The PDF's identity hash; an I/O failure becomes "Failed to generate hash code of pdf '<path>'!".
   static std::string pdfHashCode(const std::filesystem::path& pdfFile);
 

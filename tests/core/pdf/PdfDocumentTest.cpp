@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -179,22 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PdfDocumentTest, MissingFileIsAnIOError) {
   EXPECT_THROW(PdfDocument::open(test::freshTempDir("PdfMissing") / "none.pdf"), PdfIOException);
-}
-
-// A path that names no regular file fails at once instead of reading a device without end or
-// waiting for a pipe's writer.
-TEST(PdfDocumentTest, APathThatIsNoRegularFileIsAnIOError) {
-  const auto dir = test::freshTempDir("PdfNotRegular");
-  ASSERT_EQ(mkfifo((dir / "pipe.pdf").c_str(), 0600), 0);
-  for (const std::filesystem::path& path : {std::filesystem::path("/dev/zero"), dir / "pipe.pdf", dir}) {
-    SCOPED_TRACE(path.string());
-    try {
-      PdfDocument::open(path);
-      ADD_FAILURE() << "no failure";
-    } catch (const PdfIOException& e) {
-      EXPECT_EQ(std::string(e.what()), "Cannot read PDF file " + path.string() + ": not a regular file");
-    }
-  }
 }
 
 TEST(PdfDocumentTest, PasswordProtectedFileIsAnIOError) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -126,6 +127,31 @@ TEST(ProjectOpeningTest, HashOfAFileAndItsFailure) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Failed to generate hash code of pdf '" + (dir / "gone.pdf").string() + "'!");
   }
+}
+
+}  // namespace
+}  // namespace folivex::tool
+
+namespace folivex::tool {
+namespace {
+
+// A path that names no regular file fails at once instead of reading a device without end or
+// waiting for a pipe's writer; a missing file is left to the PDF library's own message.
+TEST(ProjectOpeningTest, ThePdfMustBeARegularFile) {
+  const auto dir = test::freshTempDir("ProjectOpeningPdfFile");
+  ASSERT_EQ(mkfifo((dir / "pipe.pdf").c_str(), 0600), 0);
+  for (const std::filesystem::path& path : {std::filesystem::path("/dev/zero"), dir / "pipe.pdf", dir}) {
+    SCOPED_TRACE(path.string());
+    try {
+      ProjectOpening::checkPdfFile(path);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot read PDF file " + path.string() + ": not a regular file");
+    }
+  }
+  std::ofstream(dir / "Book.pdf").close();
+  EXPECT_NO_THROW(ProjectOpening::checkPdfFile(dir / "Book.pdf"));
+  EXPECT_NO_THROW(ProjectOpening::checkPdfFile(dir / "gone.pdf"));
 }
 
 }  // namespace
