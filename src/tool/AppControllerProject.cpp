@@ -289,7 +289,8 @@ void AppController::updateProjectView() {
   if (isOpened() && projectData) {
     updateFrontBackPages();
     updateUniformAutoFrameBounds();
-    const int selectedRow = tbvGroups->currentRow();
+    // The selected row, not the current one: a row unselected with Ctrl+click stays current.
+    const int selectedRow = getSelectedGroupRow();
     {
       const QSignalBlocker tableBlocker(tbvGroups);
       tbvGroups->clearContents();
