@@ -98,7 +98,12 @@ void Utils::writeZipped(const data::XStream& xStream, const std::shared_ptr<cons
 std::shared_ptr<zef::lang::Bean> Utils::readZipped(const data::XStream& xStream, const std::filesystem::path& file) {
   if (file.empty()) throw std::invalid_argument("file is marked non-null but is null");
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw FileError(FileError::Kind::IO, file, "Is a directory");
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) throw FileError(FileError::Kind::IO, file, "Is a directory");
+  // A pipe would block the read until something writes to it.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw FileError(FileError::Kind::IO, file, "Not a regular file");
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw FileError(FileError::Kind::IO, file, errnoText(errno));
   std::string xml;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <murmurhash.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -431,6 +432,9 @@ TEST_F(StoredFileTest, BrokenFilesFailNamingTheFile) {
   writeBytes(dir / "plain.crp", golden("project-frontback-off.xml"));
   expectReadFails(dir / "plain.crp", FileError::Kind::IO);
   expectReadFails(dir, FileError::Kind::IO);
+  // A pipe fails at once instead of waiting for a writer.
+  ASSERT_EQ(mkfifo((dir / "pipe.crp").c_str(), 0600), 0);
+  expectReadFails(dir / "pipe.crp", FileError::Kind::IO);
   for (std::size_t cut : {std::size_t{5}, std::size_t{20}, good.size() / 2, good.size() - 4}) {
     writeBytes(dir / "truncated.crp", std::string_view(good).substr(0, cut));
     expectReadFails(dir / "truncated.crp", FileError::Kind::DAMAGED);
