@@ -41,6 +41,12 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     target = std::filesystem::weakly_canonical(file, ec);
     if (ec) throw FileError(FileError::Kind::IO, file, ec.message());
   }
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // Truncating a file that may not be written fails; the rename below would replace it all the
+  // same, so a file made read-only (or another user's) is refused here.
+  if (exists && (existing.st_mode & 0222) == 0) throw FileError(FileError::Kind::IO, file, errnoText(EACCES));
+  if (exists && ::access(target.c_str(), W_OK) != 0) throw FileError(FileError::Kind::IO, file, errnoText(errno));
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -52,8 +58,7 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(temp.c_str());
     throw FileError(FileError::Kind::IO, file, errnoText(error));
   };
-  struct stat existing {};
-  mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
+  mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
   if (::fchmod(fd, mode) != 0) failWith(errno);
   const char* p = bytes.data();
   std::size_t left = bytes.size();

@@ -45,6 +45,11 @@ void ProjectOpening::checkSamePdf(const data::ProjectData& record, const std::st
 
 void ProjectOpening::checkRecord(const data::ProjectData& record) {
   const int pagesCount = record.getPagesCount();
+  // Also bounds the walk over the pages below: the count is the file's, not yet the PDF's.
+  if (pagesCount > data::PagesRange::kMaxStoredPage) {
+    throw std::runtime_error("The project has " + std::to_string(pagesCount) + " pages; a project holds at most " +
+                             std::to_string(data::PagesRange::kMaxStoredPage) + " pages!");
+  }
   for (const auto& [page, layout] : record.getCustomPages()) {
     if (page < 1 || page > pagesCount) {
       throw std::runtime_error("Custom page " + std::to_string(page) + " is not a page of the project!");

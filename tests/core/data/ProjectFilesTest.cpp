@@ -516,6 +516,29 @@ TEST_F(StoredFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_THROW(Utils::writeZipped(AppConfig::X_STREAM(), project, file), std::invalid_argument);
 }
 
+// A file that may not be written is not replaced behind its back: writing it fails as the
+// truncation of a read-only file does, and the file stays as it was.
+TEST_F(StoredFileTest, AReadOnlyFileIsNotReplaced) {
+  fs::path file = dir / "project.crp";
+  auto project = frontBackOffProject();
+  Utils::writeZipped(ProjectData::X_STREAM(), project, file);
+  const std::string before = readText(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto changed = project->clone();
+  changed->setPagesCount(project->getPagesCount() + 1);
+  try {
+    Utils::writeZipped(ProjectData::X_STREAM(), changed, file);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.kind(), FileError::Kind::IO);
+    EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readText(file), before);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
 TEST_F(StoredFileTest, WriteReplacesThroughALink) {
   fs::path real = dir / "real.cfg";
   Utils::writeZipped(AppConfig::X_STREAM(), std::make_shared<AppConfig>(), real);

@@ -261,6 +261,26 @@ TEST_F(ProjectLifecycleTest, HandEditedProjectFilesThatCannotBeShownKeepTheOpenP
   EXPECT_TRUE(controller->getAppConfig()->getRecentProjects().empty());
 }
 
+// Save over a project file made read-only fails and says so: the file keeps what it held.
+TEST_F(ProjectLifecycleTest, SaveOverAReadOnlyProjectFileFailsAndKeepsIt) {
+  newProject(pdf);
+  const fs::path file = folder / "book.crp";
+  fixture.fileChooser->answers.push_back(QString::fromStdString(file.string()));
+  ASSERT_TRUE(controller->saveProject());
+  const auto saved = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  setExcluded("2");
+  fixture.dialogs->alerts.clear();
+  fixture.dialogs->answers.push_back(ButtonType::OK);
+  EXPECT_FALSE(controller->saveProject());
+  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+  EXPECT_EQ(fixture.dialogs->alerts[0].text.rfind("Failed to save project '" + file.string() + "'!", 0), 0u)
+      << fixture.dialogs->alerts[0].text;
+  EXPECT_EQ(*Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), file), *saved);
+  EXPECT_EQ(controller->getAppData().getProjectFile(), file);
+  EXPECT_TRUE(controller->dataChanges.hasUnsavedChanges(*controller->getProjectData()));
+}
+
 // A project file stores pages up to 100,000: a PDF of more pages is refused when the project would
 // be made, not when its saved file fails to reopen.
 TEST_F(ProjectLifecycleTest, ANewProjectOnAPdfOfMorePagesThanAProjectStoresIsRefused) {
