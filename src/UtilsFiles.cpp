@@ -41,6 +41,12 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     target = std::filesystem::weakly_canonical(file, ec);
     if (ec) throw FileError(FileError::Kind::IO, file, ec.message());
   }
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // Truncating a file that may not be written fails; the rename below would replace it all the
+  // same, so a file made read-only (or another user's) is refused here.
+  if (exists && (existing.st_mode & 0222) == 0) throw FileError(FileError::Kind::IO, file, errnoText(EACCES));
+  if (exists && ::access(target.c_str(), W_OK) != 0) throw FileError(FileError::Kind::IO, file, errnoText(errno));
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -52,8 +58,7 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(temp.c_str());
     throw FileError(FileError::Kind::IO, file, errnoText(error));
   };
-  struct stat existing {};
-  mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
+  mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask());
   if (::fchmod(fd, mode) != 0) failWith(errno);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -98,7 +103,12 @@ void Utils::writeZipped(const data::XStream& xStream, const std::shared_ptr<cons
 std::shared_ptr<zef::lang::Bean> Utils::readZipped(const data::XStream& xStream, const std::filesystem::path& file) {
   if (file.empty()) throw std::invalid_argument("file is marked non-null but is null");
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw FileError(FileError::Kind::IO, file, "Is a directory");
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) throw FileError(FileError::Kind::IO, file, "Is a directory");
+  // A pipe would block the read until something writes to it.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw FileError(FileError::Kind::IO, file, "Not a regular file");
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw FileError(FileError::Kind::IO, file, errnoText(errno));
   std::string xml;

@@ -47,6 +47,13 @@ QString existingFolder(const fs::path& folder) {
 
 std::string absoluteFolderOf(const fs::path& file) { return fs::absolute(file).parent_path().string(); }
 
+// For a message: a path from the configuration may be empty, which fs::absolute refuses.
+std::string absoluteText(const fs::path& file) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(file, error);
+  return error ? file.string() : absolute.string();
+}
+
 std::shared_ptr<const std::vector<unsigned char>> readAllBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("Failed to read pdf '" + fs::absolute(file).string() + "'!");
@@ -108,8 +115,9 @@ void AppController::openProject(const fs::path& projectFile) {
   std::shared_ptr<data::ProjectData> record;
   try {
     record = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), projectFile);
+    if (record) ProjectOpening::checkRecord(*record);
   } catch (const std::exception& e) {
-    error(&e, "@app.error.openProject", fs::absolute(projectFile).string());
+    error(&e, "@app.error.openProject", absoluteText(projectFile));
     return;
   }
   openProject(std::optional<fs::path>(projectFile), record);
@@ -126,6 +134,7 @@ void AppController::openProject(const std::optional<fs::path>& projectFile, std:
       throw std::runtime_error("The project names no pdf document!");
     }
     const fs::path pdfFile = *projectData->getPdfFilePath();
+    ProjectOpening::checkPdfFile(pdfFile);
     document = std::make_unique<pdf::PdfDocument>(pdf::PdfDocument::open(pdfFile));
     renderService = std::make_shared<service::render::PdfRenderServiceClient>(pdfFile);
     // From here on the client and the document are closed again by their owners on failure.
@@ -280,7 +289,8 @@ void AppController::updateProjectView() {
   if (isOpened() && projectData) {
     updateFrontBackPages();
     updateUniformAutoFrameBounds();
-    const int selectedRow = tbvGroups->currentRow();
+    // The selected row, not the current one: a row unselected with Ctrl+click stays current.
+    const int selectedRow = getSelectedGroupRow();
     {
       const QSignalBlocker tableBlocker(tbvGroups);
       tbvGroups->clearContents();

@@ -11,6 +11,7 @@
 #include <QUiLoader>
 #include <QVBoxLayout>
 
+#include "zef/FocusedButtonEnter.h"
 #include "zef/ClassNames.h"
 #include "zef/Logging.h"
 #include "zef/lang/ObjectUtils.h"
@@ -45,6 +46,10 @@ class AbstractJFXController::StageDialog : public QDialog {
   void detach() { controller_ = nullptr; }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!pressFocusedButton(*this, event)) QDialog::keyPressEvent(event);
+  }
+
   void reject() override {
     if (controller_ != nullptr) controller_->recordCloseRequest();
     QDialog::reject();

@@ -1,6 +1,7 @@
 #include "zef/JFXUtils.h"
 
 #include "zef/DialogService.h"
+#include "zef/FocusedButtonEnter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -133,6 +134,10 @@ void AlertDialog::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void AlertDialog::keyPressEvent(QKeyEvent* event) {
+  if (!pressFocusedButton(*this, event)) QDialog::keyPressEvent(event);
 }
 
 // Esc, and the title-bar close through QDialog::closeEvent.

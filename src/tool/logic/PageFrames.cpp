@@ -18,6 +18,7 @@ PageFrames::Frames PageFrames::of(const data::ProjectData& project, std::int32_t
     if (!back) throw data::NoValuePresentError();
     rows.push_back(back->get());
   } else {
+    if (!project.getAutoFrameBounds()) throw data::NoValuePresentError();
     rows.push_back(project.getAutoFrameBounds());
   }
   if (frames.size() > 1) rows.insert(rows.end(), frames.begin() + 1, frames.end());

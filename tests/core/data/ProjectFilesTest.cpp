@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <murmurhash.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -431,6 +432,9 @@ TEST_F(StoredFileTest, BrokenFilesFailNamingTheFile) {
   writeBytes(dir / "plain.crp", golden("project-frontback-off.xml"));
   expectReadFails(dir / "plain.crp", FileError::Kind::IO);
   expectReadFails(dir, FileError::Kind::IO);
+  // A pipe fails at once instead of waiting for a writer.
+  ASSERT_EQ(mkfifo((dir / "pipe.crp").c_str(), 0600), 0);
+  expectReadFails(dir / "pipe.crp", FileError::Kind::IO);
   for (std::size_t cut : {std::size_t{5}, std::size_t{20}, good.size() / 2, good.size() - 4}) {
     writeBytes(dir / "truncated.crp", std::string_view(good).substr(0, cut));
     expectReadFails(dir / "truncated.crp", FileError::Kind::DAMAGED);
@@ -510,6 +514,29 @@ TEST_F(StoredFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_THROW(Utils::writeZipped(ProjectData::X_STREAM(), nullptr, file), std::invalid_argument);
   EXPECT_THROW(Utils::writeZipped(ProjectData::X_STREAM(), project, ""), std::invalid_argument);
   EXPECT_THROW(Utils::writeZipped(AppConfig::X_STREAM(), project, file), std::invalid_argument);
+}
+
+// A file that may not be written is not replaced behind its back: writing it fails as the
+// truncation of a read-only file does, and the file stays as it was.
+TEST_F(StoredFileTest, AReadOnlyFileIsNotReplaced) {
+  fs::path file = dir / "project.crp";
+  auto project = frontBackOffProject();
+  Utils::writeZipped(ProjectData::X_STREAM(), project, file);
+  const std::string before = readText(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto changed = project->clone();
+  changed->setPagesCount(project->getPagesCount() + 1);
+  try {
+    Utils::writeZipped(ProjectData::X_STREAM(), changed, file);
+    ADD_FAILURE() << "no failure";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.kind(), FileError::Kind::IO);
+    EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readText(file), before);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 
 TEST_F(StoredFileTest, WriteReplacesThroughALink) {

@@ -1,6 +1,8 @@
 #include "tool/AboutController.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tool/AppController.h"
@@ -54,6 +56,29 @@ TEST(AboutControllerTest, TheWebsiteLinkOpensTheWebsite) {
   c.onAbout();
   ASSERT_EQ(f.desktop->opened.size(), 1u);
   EXPECT_EQ(f.desktop->opened[0], QUrl("https://folivex.org"));
+}
+
+}  // namespace folivex::uitest
+
+namespace folivex::uitest {
+
+// The keyboard closes the box: Enter on its Close button (which has the focus) and Esc.
+TEST(AboutControllerTest, EnterOrEscClosesIt) {
+  AppFixture f;
+  tool::AppController& c = f.start();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    bool closed = false;
+    ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
+      QApplication::setActiveWindow(dialog.window());
+      QWidget* focus = dialog.window()->focusWidget();
+      EXPECT_EQ(focus, dialog.get<QWidget>("btnClose"));
+      QTest::keyClick(focus != nullptr ? focus : dialog.window(), key);
+      closed = !dialog.window()->isVisible();
+      if (!closed) dialog.click("btnClose");
+    });
+    c.onAbout();
+    EXPECT_TRUE(closed) << (key == Qt::Key_Escape ? "Esc" : "Enter");
+  }
 }
 
 }  // namespace folivex::uitest

@@ -10,6 +10,8 @@
 #include "Utils.h"
 #include "data/FrameData.h"
 #include "data/GroupData.h"
+#include "data/Gzip.h"
+#include "data/XStream.h"
 #include "data/PageData.h"
 #include "support/FakeRenderer.h"
 #include "support/PdfFixtureWriter.h"
@@ -176,6 +178,13 @@ TEST_F(ProjectLifecycleTest, FailedOpensKeepTheOpenProject) {
          Utils::writeZipped(data::ProjectData::X_STREAM(), stale, otherProject);
        },
        "has 6 pages"},
+      {"pdf path names a device",
+       [&] {
+         auto device = record->clone();
+         device->setPdfFilePath("/dev/zero");
+         Utils::writeZipped(data::ProjectData::X_STREAM(), device, otherProject);
+       },
+       "Cannot read PDF file /dev/zero: not a regular file"},
       {"damaged project file", [&] { std::ofstream(otherProject, std::ios::trunc) << "not a project"; },
        "Failed to open project"},
   };
@@ -194,6 +203,82 @@ TEST_F(ProjectLifecycleTest, FailedOpensKeepTheOpenProject) {
     EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
     EXPECT_NE(fixture.dialogs->alerts[0].text.find(c.message), std::string::npos) << fixture.dialogs->alerts[0].text;
   }
+}
+
+// A project file edited by hand on the same PDF (its hash still matches) that the window cannot
+// show is refused when it is read: the open project stays, instead of being released for a
+// project that fails half-way through opening or at its first page.
+TEST_F(ProjectLifecycleTest, HandEditedProjectFilesThatCannotBeShownKeepTheOpenProject) {
+  newProject(pdf);
+  const std::string xml = data::ProjectData::X_STREAM().toXML(*controller->getProjectData());
+  // Puts replacement (or nothing) in place of the first element named tag.
+  auto edited = [&](const std::string& tag, const std::string& replacement) {
+    std::string text = xml;
+    if (const std::size_t empty = text.find("<" + tag + "/>"); empty != std::string::npos) {
+      return text.replace(empty, tag.size() + 3, replacement);
+    }
+    const std::size_t start = text.find("<" + tag + ">");
+    const std::size_t end = text.find("</" + tag + ">", start) + tag.size() + 3;
+    text.replace(start, end - start, replacement);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string xml;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"no bounds with uniform bounds", edited("autoFrameBounds", ""), "Page 1 of the project cannot be shown: No value present"},
+      {"a page in no group", edited("pagesRange", "<pagesRange>2-4</pagesRange>"),
+       "Page 1 of the project cannot be shown: No value present"},
+      {"no excluded pages", edited("excludePages", ""),
+       "Page 1 of the project cannot be shown: The project has no excluded pages"},
+      {"not a number", edited("x", "<x>NaN</x>"), "Page 1 of the project cannot be shown: Cannot round nan to a decimal"},
+      {"custom page zero",
+       edited("customPages", "<customPages><entry><int>0</int><pageData><rotation>R_0</rotation><frames/></pageData></entry></customPages>"),
+       "Custom page 0 is not a page of the project!"},
+  };
+  const fs::path edits = folder / "edited.crp";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(edits, std::ios::binary | std::ios::trunc);
+      out << data::Gzip::compress(c.xml);
+    }
+    fixture.dialogs->alerts.clear();
+    fixture.dialogs->answers.push_back(ButtonType::OK);
+    controller->openProject(edits);
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->isOpened());
+    EXPECT_FALSE(controller->getAppData().getProjectFile().has_value());
+    EXPECT_EQ(controller->getProjectData()->getPdfFilePath(), pdf.string());
+    ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+    EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
+    EXPECT_NE(fixture.dialogs->alerts[0].text.find("Failed to open project '" + edits.string() + "'!"), std::string::npos)
+        << fixture.dialogs->alerts[0].text;
+    EXPECT_NE(fixture.dialogs->alerts[0].text.find(c.reason), std::string::npos) << fixture.dialogs->alerts[0].text;
+  }
+  EXPECT_TRUE(controller->getAppConfig()->getRecentProjects().empty());
+}
+
+// Save over a project file made read-only fails and says so: the file keeps what it held.
+TEST_F(ProjectLifecycleTest, SaveOverAReadOnlyProjectFileFailsAndKeepsIt) {
+  newProject(pdf);
+  const fs::path file = folder / "book.crp";
+  fixture.fileChooser->answers.push_back(QString::fromStdString(file.string()));
+  ASSERT_TRUE(controller->saveProject());
+  const auto saved = Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  setExcluded("2");
+  fixture.dialogs->alerts.clear();
+  fixture.dialogs->answers.push_back(ButtonType::OK);
+  EXPECT_FALSE(controller->saveProject());
+  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+  EXPECT_EQ(fixture.dialogs->alerts[0].text.rfind("Failed to save project '" + file.string() + "'!", 0), 0u)
+      << fixture.dialogs->alerts[0].text;
+  EXPECT_EQ(*Utils::readZippedAs<data::ProjectData>(data::ProjectData::X_STREAM(), file), *saved);
+  EXPECT_EQ(controller->getAppData().getProjectFile(), file);
+  EXPECT_TRUE(controller->dataChanges.hasUnsavedChanges(*controller->getProjectData()));
 }
 
 // A project file stores pages up to 100,000: a PDF of more pages is refused when the project would

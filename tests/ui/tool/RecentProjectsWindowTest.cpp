@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "support/FakeRenderer.h"
 #include "support/UiTestDocument.h"
@@ -24,6 +26,7 @@ class RecentController : public tool::AppController {
  public:
   using AppController::AppController;
   using AppController::mnuRecentProjects;
+  using AppController::updateAppView;
 };
 
 class RecentProjectsWindowTest : public ::testing::Test {
@@ -115,19 +118,42 @@ TEST_F(RecentProjectsWindowTest, TheEleventhProjectDropsTheOldestFromTheMenuAndI
   EXPECT_EQ(menuItems().front(), files.back().string());
 }
 
-TEST_F(RecentProjectsWindowTest, AProjectFileThatHasGoneIsShownAndStaysListed) {
-  const fs::path gone = savedProject("gone.crp");
+// An entry that cannot be opened says so and stays listed: its file has gone or is damaged, or
+// the configuration was edited by hand to hold an empty path.
+TEST_F(RecentProjectsWindowTest, AnEntryThatDoesNotOpenIsShownAndStaysListed) {
+  const fs::path project = savedProject("gone.crp");
   controller->closeProject();
-  fs::remove(gone);
-  fixture.dialogs->answers.push_back(ButtonType::OK);
-  chooseRecent(gone);
-  EXPECT_FALSE(controller->isOpened());
-  ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
-  EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
-  EXPECT_EQ(fixture.dialogs->alerts[0].text.rfind("Failed to open project '" + gone.string() + "'!", 0), 0u)
-      << fixture.dialogs->alerts[0].text;
-  EXPECT_EQ(controller->getAppConfig()->getRecentProjects(), std::vector<std::string>{gone.string()});
-  EXPECT_EQ(menuItems(), std::vector<std::string>{gone.string()});
+  struct Case {
+    const char* name;
+    fs::path file;
+    std::function<void()> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"damaged", project, [&] { std::ofstream(project, std::ios::trunc) << "not a project"; }},
+      {"gone", project, [&] { fs::remove(project); }},
+      {"empty path",
+       "",
+       [&] {
+         controller->getAppConfig()->getRecentProjects().push_back("");
+         controller->updateAppView();
+       }},
+  };
+  std::vector<std::string> listed = {project.string()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    if (c.file.empty()) listed.push_back("");
+    fixture.dialogs->alerts.clear();
+    fixture.dialogs->answers.push_back(ButtonType::OK);
+    chooseRecent(c.file);
+    EXPECT_FALSE(controller->isOpened());
+    ASSERT_EQ(fixture.dialogs->alerts.size(), 1u);
+    EXPECT_EQ(fixture.dialogs->alerts[0].type, zef::AlertType::ERROR);
+    EXPECT_EQ(fixture.dialogs->alerts[0].text.rfind("Failed to open project '" + c.file.string() + "'!", 0), 0u)
+        << fixture.dialogs->alerts[0].text;
+    EXPECT_EQ(controller->getAppConfig()->getRecentProjects(), listed);
+    EXPECT_EQ(menuItems(), listed);
+  }
 }
 
 TEST_F(RecentProjectsWindowTest, ReopeningFromTheMenuRestoresEachProjectsPageAndZoom) {
