@@ -75,18 +75,23 @@ class UndoWindowTest : public ::testing::Test {
   const ProjectData& record() const { return *c->getProjectData(); }
   std::shared_ptr<ProjectData> snapshot() const { return c->getProjectData()->clone(); }
 
+  // Adds the group "Intro" with pages 1-2 through its dialog, answering Yes to its question.
+  void addIntroGroup() {
+    f.dialogs->answers.push_back(ButtonType::YES);
+    ModalDialogDriver::whenOpen([](ModalDialogDriver& dialog) {
+      dialog.get<QLineEdit>("txtGroupName")->setText("Intro");
+      dialog.get<QLineEdit>("txtPagesRange")->setText("1-2");
+      dialog.click("btnOk");
+    });
+    c->onAddGroup();
+  }
+
   AppFixture f;
   UndoController* c = nullptr;
 };
 
 TEST_F(UndoWindowTest, UnselectedGroupRowStaysUnselectedAfterUndo) {
-  f.dialogs->answers.push_back(ButtonType::YES);
-  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
-    dialog.get<QLineEdit>("txtGroupName")->setText("Intro");
-    dialog.get<QLineEdit>("txtPagesRange")->setText("1-2");
-    dialog.click("btnOk");
-  });
-  c->onAddGroup();
+  addIntroGroup();
   ASSERT_EQ(record().getGroups().size(), 2u);
   ASSERT_EQ(c->getSelectedGroupRow(), 1);
   // The user unselects the row with Ctrl+click: it stays the current row.
@@ -167,13 +172,7 @@ TEST_F(UndoWindowTest, FrameDragUndoAcrossPages) {
 }
 
 TEST_F(UndoWindowTest, RenamedGroupShowsInChooserAfterUndo) {
-  f.dialogs->answers.push_back(ButtonType::YES);
-  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
-    dialog.get<QLineEdit>("txtGroupName")->setText("Intro");
-    dialog.get<QLineEdit>("txtPagesRange")->setText("1-2");
-    dialog.click("btnOk");
-  });
-  c->onAddGroup();
+  addIntroGroup();
   EXPECT_EQ(c->cmbPageGroup->currentText(), "Intro");
   ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
     dialog.get<QLineEdit>("txtGroupName")->setText("Start");
@@ -340,13 +339,7 @@ TEST_F(UndoWindowTest, ExportOptionsAreOneStepAndTenEditsGiveNineUndos) {
 }
 
 TEST_F(UndoWindowTest, PageGroupChooserFollowsUndoAndANoOpEditRecordsNothing) {
-  f.dialogs->answers.push_back(ButtonType::YES);
-  ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
-    dialog.get<QLineEdit>("txtGroupName")->setText("Intro");
-    dialog.get<QLineEdit>("txtPagesRange")->setText("1-2");
-    dialog.click("btnOk");
-  });
-  c->onAddGroup();
+  addIntroGroup();
   c->onNextPage();
   c->onNextPage();
   ASSERT_EQ(c->getPageNumber(), 3);
