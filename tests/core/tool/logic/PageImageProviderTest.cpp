@@ -370,5 +370,31 @@ TEST_F(PageImageProviderTest, ImagesPastTheCacheSizeAreDecodedAgainWithoutRender
   EXPECT_EQ(service->maxInFlight.load(), 1);
 }
 
+// Quick turns back and forth over good, failing and undecodable pages, with resets between:
+// every page shows its own image, exchanges never overlap and no file outlives the last reset.
+TEST_F(PageImageProviderTest, ManyTurnsAndResetsShowEveryPageRightAndLeaveNoFile) {
+  start(40);
+  service->set(7, FakeRenderService::Behaviour::FAIL);
+  service->set(11, FakeRenderService::Behaviour::EMPTY);
+  service->set(13, FakeRenderService::Behaviour::EMPTY_ONCE);
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245 + 12345) >> 16; };
+  for (int i = 0; i < 2000; ++i) {
+    const int page = 1 + static_cast<int>(next() % 40);
+    const Rotation rotation = next() % 5 == 0 ? Rotation::R_90 : Rotation::R_0;
+    const auto image = show(page, rotation);
+    if (page == 7 || page == 11) {
+      EXPECT_EQ(textOf(image), "<unrenderable>");
+    } else {
+      EXPECT_EQ(textOf(image), "page " + std::to_string(page)) << i;
+    }
+    if (next() % 97 == 0) provider->clearCache();
+  }
+  settle();
+  EXPECT_EQ(service->maxInFlight.load(), 1);
+  provider->clearCache();
+  for (const auto& file : files()) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
 }  // namespace
 }  // namespace folivex::tool
