@@ -422,7 +422,9 @@ TEST_F(RealRendererRapidActionsTest, ExportRightAfterOpeningCancelledAtOnce) {
     newProject(pdf);
     const fs::path output = books / ("round" + std::to_string(round) + (formats[round] == "PDF" ? ".pdf" : ".epub"));
     ModalDialogDriver::whenOpen([&](ModalDialogDriver& dialog) {
-      dialog.get<QComboBox>("cmbOutputFormat")->setCurrentText(QString::fromStdString(formats[round]));
+      auto* format = dialog.get<QComboBox>("cmbOutputFormat");
+      format->setCurrentText(QString::fromStdString(formats[round]));
+      EXPECT_EQ(format->currentText().toStdString(), formats[round]);
       dialog.get<QLineEdit>("txtOutputFilePath")->setText(QString::fromStdString(output.string()));
       cancelProgressWhenShown();
       dialog.click(QStringLiteral("btnCrop"));
