@@ -18,4 +18,10 @@ std::optional<zef::ButtonType> ScriptedDialogService::showAlert(zef::AlertType t
   return answer;
 }
 
+std::vector<std::string> ScriptedDialogService::texts() const {
+  std::vector<std::string> shown;
+  for (const Alert& alert : alerts) shown.push_back(alert.text);
+  return shown;
+}
+
 }  // namespace folivex::uitest

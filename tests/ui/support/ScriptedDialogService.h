@@ -24,6 +24,9 @@ class ScriptedDialogService : public zef::DialogService {
   std::deque<std::optional<zef::ButtonType>> answers;
   std::vector<Alert> alerts;
 
+  // The text of each box shown, in order.
+  std::vector<std::string> texts() const;
+
   std::optional<zef::ButtonType> showAlert(zef::AlertType type, const std::vector<zef::ButtonType>& buttons,
                                            const std::string& text) override;
 };

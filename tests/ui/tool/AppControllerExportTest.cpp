@@ -105,11 +105,7 @@ class ExportTest : public ::testing::Test {
     };
   }
 
-  std::vector<std::string> alertTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : f.dialogs->alerts) texts.push_back(alert.text);
-    return texts;
-  }
+  std::vector<std::string> alertTexts() const { return f.dialogs->texts(); }
 
   AppFixture f;
   ExportController* controller = nullptr;

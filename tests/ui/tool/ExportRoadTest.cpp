@@ -165,11 +165,7 @@ class ExportRoadTest : public ::testing::Test {
     return names;
   }
 
-  std::vector<std::string> alertTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : fixture.dialogs->alerts) texts.push_back(alert.text);
-    return texts;
-  }
+  std::vector<std::string> alertTexts() const { return fixture.dialogs->texts(); }
 
   AppFixture fixture;
   RoadController* controller = nullptr;

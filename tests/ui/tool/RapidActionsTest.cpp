@@ -109,11 +109,7 @@ class RapidActionsTest : public ::testing::Test {
     EXPECT_EQ(static_cast<int>(data.frames.size()), controller->tbvFrames->rowCount());
   }
 
-  std::vector<std::string> alertTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& alert : fixture.dialogs->alerts) texts.push_back(alert.text);
-    return texts;
-  }
+  std::vector<std::string> alertTexts() const { return fixture.dialogs->texts(); }
 
   AppFixture fixture;
   RapidController* controller = nullptr;
@@ -257,12 +253,8 @@ TEST_F(RapidActionsTest, UndoAndRedoInBurstsDuringAndAfterDrags) {
 
   // Undo and a resize while the button is held drop the drag: the release stores nothing.
   tool::PageView* view = controller->pageView;
-  const tool::OverlayRect rect = view->frameRect(1);
-  const QPointF from(rect.x + rect.width / 2, rect.y + rect.height / 2);
-  auto send = [view](QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
-    QMouseEvent event(type, pos, view->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(view, &event);
-  };
+  const QPointF from = frameMiddle(view, 1);
+  auto send = [view](QEvent::Type type, QPointF pos, Qt::MouseButtons held) { sendMouse(view, type, pos, held); };
   send(QEvent::MouseMove, from, Qt::NoButton);
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);
   send(QEvent::MouseMove, from + QPointF(20, 20), Qt::LeftButton);
