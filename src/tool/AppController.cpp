@@ -29,6 +29,7 @@
 #include "tool/App.h"
 #include "tool/logic/FieldTexts.h"
 #include "zef/CheckMirror.h"
+#include "zef/MnemonicText.h"
 #include "zef/lang/ObjectUtils.h"
 #include "zef/lang/concurrent/SingleThreadExecutor.h"
 
@@ -315,9 +316,7 @@ void AppController::updateAppView() {
   mnuRecentProjects->clear();
   for (const std::string& path : getAppConfig()->getRecentProjects()) {
     if (projectFile && path == openPath) continue;
-    // A menu reads a single "&" as a mnemonic mark; doubled, the path shows as it is.
-    QAction* item =
-        mnuRecentProjects->addAction(QString::fromStdString(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* item = mnuRecentProjects->addAction(zef::escapeMnemonics(QString::fromStdString(path)));
     connect(item, &QAction::triggered, this, [this, path] {
       submit([this, path] { openProject(std::filesystem::path(path)); });
     });
@@ -347,8 +346,7 @@ void AppController::looseFocus() {
 
 void AppController::addTableOfContents(QMenu* menu, const std::vector<TocEntry>& entries) {
   for (const TocEntry& entry : entries) {
-    // A menu reads "&" as the mark of a mnemonic: doubled, the title shows as it is ("Q&A").
-    const QString title = QString::fromStdString(entry.title()).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString title = zef::escapeMnemonics(QString::fromStdString(entry.title()));
     const std::optional<int> pageNumber = entry.pageNumber();
     const auto goToPage = [this, pageNumber] { setPageNumber(*pageNumber); };
     if (entry.nestedTocEntries().empty()) {

@@ -10,6 +10,7 @@
 #include "tool/AppController.h"
 #include "tool/GroupController.h"
 #include "tool/logic/GroupCommands.h"
+#include "zef/MnemonicText.h"
 
 namespace folivex::tool {
 
@@ -22,12 +23,6 @@ namespace {
 // shown text has its ampersands doubled), or for the fixed first item its text.
 QString groupNameOf(const QAction* item) {
   return item->data().isValid() ? item->data().toString() : item->text();
-}
-
-// A menu reads a single "&" as a mnemonic mark; doubled, it shows as itself.
-QString menuTextOf(const QString& name) {
-  QString text = name;
-  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ void AppController::refillPageGroupChooser() {
     cmbPageGroup->addItem(name);
     // The general group's item is the view's own first one.
     if (name == general) continue;
-    QAction* item = mnuPageGroup->addAction(menuTextOf(name));
+    QAction* item = mnuPageGroup->addAction(zef::escapeMnemonics(name));
     item->setData(name);
     item->setCheckable(true);
     tggPageGroup->addAction(item);

@@ -14,6 +14,7 @@
 #include "tool/logic/CropDialogText.h"
 #include "zef/BeanBinder.h"
 #include "zef/FileChooser.h"
+#include "zef/MnemonicText.h"
 #include "zef/ObservableBoolean.h"
 #include "zef/lang/ObjectUtils.h"
 
@@ -40,12 +41,6 @@ std::optional<E> selected(const QComboBox* combo) {
 void enableWhile(QWidget* widget, ObservableBoolean* condition) {
   widget->setEnabled(condition->get());
   QObject::connect(condition, &ObservableBoolean::changed, widget, &QWidget::setEnabled);
-}
-
-// A button label is a mnemonic text: "&" must be doubled to show as itself.
-QString buttonLabel(const QString& text) {
-  QString label = text;
-  return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -132,13 +127,13 @@ void CropController::wireButtons() {
   QPushButton* cancel = buttonBox->button(QDialogButtonBox::Cancel);
   QPushButton* cropAndOpen = buttonBox->button(QDialogButtonBox::Ok);
   QPushButton* apply = buttonBox->button(QDialogButtonBox::Apply);
-  QPushButton* crop = buttonBox->addButton(buttonLabel(getMessage("@crop.button.crop")), QDialogButtonBox::AcceptRole);
+  QPushButton* crop = buttonBox->addButton(zef::escapeMnemonics(getMessage("@crop.button.crop")), QDialogButtonBox::AcceptRole);
   crop->setAutoDefault(false);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   cropAndOpen->setObjectName(QStringLiteral("btnCropAndOpen"));
   crop->setObjectName(QStringLiteral("btnCrop"));
   apply->setObjectName(QStringLiteral("btnApply"));
-  cropAndOpen->setText(buttonLabel(getMessage("@crop.button.cropAndOpen")));
+  cropAndOpen->setText(zef::escapeMnemonics(getMessage("@crop.button.cropAndOpen")));
 
   validationSupport.disableWhileInvalid(cropAndOpen);
   validationSupport.disableWhileInvalid(apply);
