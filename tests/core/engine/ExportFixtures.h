@@ -22,6 +22,7 @@
 #include "data/PageData.h"
 #include "data/ProjectData.h"
 #include "support/PdfFixtureWriter.h"
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 #include "zef/lang/concurrent/ExecutionControl.h"
 
@@ -139,14 +140,12 @@ class ExportEnvironment {
  public:
   explicit ExportEnvironment(const std::string& name) : dir_(freshTempDir(name)), tmp_(dir_ / "tmp") {
     fs::create_directories(tmp_);
-    save("TMPDIR", oldTmp_);
-    save(Utils::FOLIVEX_HOME.c_str(), oldHome_);
-    ::setenv("TMPDIR", tmp_.c_str(), 1);
-    setHome(binaryDir().parent_path());
+    tmpVariable_.emplace("TMPDIR", tmp_.string());
+    homeVariable_.emplace(Utils::FOLIVEX_HOME, binaryDir().parent_path().string());
   }
   ~ExportEnvironment() {
-    restore("TMPDIR", oldTmp_);
-    restore(Utils::FOLIVEX_HOME.c_str(), oldHome_);
+    tmpVariable_.reset();
+    homeVariable_.reset();
     if (!::testing::Test::HasFailure()) {
       std::error_code ignored;
       fs::remove_all(dir_, ignored);
@@ -174,21 +173,10 @@ class ExportEnvironment {
   }
 
  private:
-  static void save(const char* name, std::optional<std::string>& slot) {
-    if (const char* v = std::getenv(name)) slot = v;
-  }
-  static void restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) {
-      ::setenv(name, slot->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
   fs::path dir_;
   fs::path tmp_;
-  std::optional<std::string> oldTmp_;
-  std::optional<std::string> oldHome_;
+  std::optional<ScopedVariable> tmpVariable_;
+  std::optional<ScopedVariable> homeVariable_;
 };
 
 }  // namespace folivex::test

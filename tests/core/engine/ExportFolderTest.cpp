@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/ExportFolder.h"
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 
 namespace folivex::engine {
@@ -24,15 +25,10 @@ class ExportFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::freshTempDir("ExportFolderTest");
-    if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
-    ::setenv("TMPDIR", dir_.c_str(), 1);
+    tmp_.emplace("TMPDIR", dir_.string());
   }
   void TearDown() override {
-    if (oldTmp_) {
-      ::setenv("TMPDIR", oldTmp_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
+    tmp_.reset();
     fs::remove_all(dir_);
   }
 
@@ -52,7 +48,7 @@ class ExportFolderTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::optional<std::string> oldTmp_;
+  std::optional<test::ScopedVariable> tmp_;
 };
 
 // The id of a process that has exited and been reaped.

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "engine/TemporaryFiles.h"
+#include "support/ScopedVariable.h"
 #include "support/TestPaths.h"
 
 namespace folivex::engine {
@@ -18,20 +20,14 @@ class TemporaryFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::freshTempDir("TemporaryFilesTest");
-    const char* old = std::getenv("TMPDIR");
-    if (old) oldTmp_ = old;
-    ::setenv("TMPDIR", dir_.c_str(), 1);
+    tmp_.emplace("TMPDIR", dir_.string());
   }
   void TearDown() override {
-    if (oldTmp_.empty()) {
-      ::unsetenv("TMPDIR");
-    } else {
-      ::setenv("TMPDIR", oldTmp_.c_str(), 1);
-    }
+    tmp_.reset();
     fs::remove_all(dir_);
   }
   fs::path dir_;
-  std::string oldTmp_;
+  std::optional<test::ScopedVariable> tmp_;
 };
 
 TEST_F(TemporaryFilesTest, NamesKeepPrefixAndSuffixAndNeverRepeat) {

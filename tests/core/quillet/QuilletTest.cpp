@@ -22,6 +22,7 @@
 #include "service/render/StreamReaders.h"
 #include "support/PdfFixtureWriter.h"
 #include "support/PngReader.h"
+#include "support/SignalHandling.h"
 #include "support/TestPaths.h"
 #include "zef/ZEFUtils.h"
 
@@ -442,14 +443,6 @@ bool running(pid_t pid) {
   return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z' && line[end + 2] != 'X';
 }
 
-bool handlesTermination(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-  }
-  return false;
-}
-
 TEST_F(QuilletFinalPdfTest, AnApplicationThatDiesLeavesTheTargetAsItWas) {
   const auto target = dir_ / "Ergebnis.pdf";
   std::ofstream(target) << "the user's file";
@@ -467,7 +460,7 @@ TEST_F(QuilletFinalPdfTest, AnApplicationThatDiesLeavesTheTargetAsItWas) {
     // The renderer watches its parent once it handles SIGTERM; killing the parent before that
     // would only test a renderer started by an orphan.
     const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!handlesTermination(renderer) && std::chrono::steady_clock::now() < started) {
+    while (!test::catchesSignal(renderer, SIGTERM) && std::chrono::steady_clock::now() < started) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(parent.pid(), SIGKILL);

@@ -4,32 +4,13 @@
 
 namespace folivex::uitest {
 
-namespace {
-
-std::optional<QByteArray> swapVariable(const char* name, const std::filesystem::path& value) {
-  std::optional<QByteArray> old;
-  if (qEnvironmentVariableIsSet(name)) old = qgetenv(name);
-  qputenv(name, QByteArray::fromStdString(value.string()));
-  return old;
-}
-
-void restoreVariable(const char* name, const std::optional<QByteArray>& old) {
-  if (old) {
-    qputenv(name, *old);
-  } else {
-    qunsetenv(name);
-  }
-}
-
-}  // namespace
-
 AppFixture::AppFixture() {
   EXPECT_TRUE(dir_.isValid());
   std::filesystem::create_directories(home());
   std::filesystem::create_directories(installation() / "bin");
   std::filesystem::create_directories(installation() / "res");
-  oldHome_ = swapVariable("HOME", home());
-  oldAppHome_ = swapVariable("FOLIVEX_HOME", installation());
+  home_.emplace("HOME", home().string());
+  appHome_.emplace("FOLIVEX_HOME", installation().string());
   auto chooser = std::make_unique<ScriptedFileChooser>();
   fileChooser = chooser.get();
   oldFileChooser_ = zef::FileChooser::install(std::move(chooser));
@@ -46,8 +27,8 @@ AppFixture::~AppFixture() {
   zef::FileChooser::install(std::move(oldFileChooser_));
   zef::DialogService::install(std::move(oldDialogs_));
   zef::DesktopOpener::install(std::move(oldDesktop_));
-  restoreVariable("HOME", oldHome_);
-  restoreVariable("FOLIVEX_HOME", oldAppHome_);
+  home_.reset();
+  appHome_.reset();
 }
 
 std::filesystem::path AppFixture::home() const { return std::filesystem::path(dir_.path().toStdString()) / "home"; }

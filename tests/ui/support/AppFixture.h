@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "support/ScopedVariable.h"
 #include "tool/App.h"
 #include "tool/AppController.h"
 #include "ui/support/RecordingDesktopOpener.h"
@@ -66,8 +67,8 @@ class AppFixture {
 
  private:
   QTemporaryDir dir_;
-  std::optional<QByteArray> oldHome_;
-  std::optional<QByteArray> oldAppHome_;
+  std::optional<test::ScopedVariable> home_;
+  std::optional<test::ScopedVariable> appHome_;
   std::unique_ptr<zef::FileChooser> oldFileChooser_;
   std::unique_ptr<zef::DialogService> oldDialogs_;
   std::unique_ptr<zef::DesktopOpener> oldDesktop_;

@@ -107,8 +107,7 @@ class ExportRoadTest : public ::testing::Test {
   void SetUp() override {
     tmp = fixture.home().parent_path() / "tmp";
     fs::create_directories(tmp);
-    if (qEnvironmentVariableIsSet("TMPDIR")) oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(tmp.string()));
+    tmpdir.emplace("TMPDIR", tmp.string());
     installRealRenderer();
     books = fixture.home() / "books";
     fs::create_directories(books);
@@ -117,13 +116,7 @@ class ExportRoadTest : public ::testing::Test {
     output = books / "Book_cropped.pdf";
   }
 
-  void TearDown() override {
-    if (oldTmp) {
-      qputenv("TMPDIR", *oldTmp);
-    } else {
-      qunsetenv("TMPDIR");
-    }
-  }
+  void TearDown() override { tmpdir.reset(); }
 
   virtual void installRealRenderer() { test::installRenderer(fixture.installation(), test::binaryDir() / "quillet"); }
 
@@ -173,7 +166,7 @@ class ExportRoadTest : public ::testing::Test {
   fs::path books;
   fs::path pdf;
   fs::path output;
-  std::optional<QByteArray> oldTmp;
+  std::optional<test::ScopedVariable> tmpdir;
 };
 
 TEST_F(ExportRoadTest, ApplyStoresTheOptionsAsOneUndoStepAndExportsNothing) {

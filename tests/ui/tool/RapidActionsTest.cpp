@@ -57,8 +57,7 @@ class RapidActionsTest : public ::testing::Test {
   void SetUp() override {
     tmp = fixture.home().parent_path() / "tmp";
     fs::create_directories(tmp);
-    if (qEnvironmentVariableIsSet("TMPDIR")) oldTmp = qgetenv("TMPDIR");
-    setVariable("TMPDIR", tmp.string());
+    tmpdir.emplace("TMPDIR", tmp.string());
     test::installFakeRenderer(fixture.installation());
     books = fixture.home() / "books";
     fs::create_directories(books);
@@ -67,11 +66,7 @@ class RapidActionsTest : public ::testing::Test {
   void TearDown() override {
     qunsetenv("FOLIVEX_FAKE_RENDER_FAIL");
     qunsetenv("FOLIVEX_FAKE_RENDER_EMPTY");
-    if (oldTmp) {
-      qputenv("TMPDIR", *oldTmp);
-    } else {
-      qunsetenv("TMPDIR");
-    }
+    tmpdir.reset();
   }
 
   fs::path book(const std::string& name, int pages) {
@@ -115,7 +110,7 @@ class RapidActionsTest : public ::testing::Test {
   RapidController* controller = nullptr;
   fs::path tmp;
   fs::path books;
-  std::optional<QByteArray> oldTmp;
+  std::optional<test::ScopedVariable> tmpdir;
 };
 
 TEST_F(RapidActionsTest, HundredsOfTurnsShowTheLastPageAskedForAndCloseDeletesEveryImage) {

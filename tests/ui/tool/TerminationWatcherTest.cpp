@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/SignalHandling.h"
 #include "support/TestPaths.h"
 #include "tool/TerminationWatcher.h"
 #include "ui/UiTestSupport.h"
@@ -44,14 +44,6 @@ TEST(TerminationWatcherTest, EachRequestReachesTheActionOnTheEventLoopAndTheOldH
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-bool catchesTermination(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-  }
-  return false;
-}
-
 TEST(TerminationWatcherTest, TheApplicationEndsByItsOwnExitOnATerminationRequest) {
   const auto home = test::freshTempDir("termination-home");
   std::vector<std::string> variables{"HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen",
@@ -71,10 +63,10 @@ TEST(TerminationWatcherTest, TheApplicationEndsByItsOwnExitOnATerminationRequest
   ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!catchesTermination(pid) && std::chrono::steady_clock::now() < deadline) {
+  while (!test::catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const bool caught = catchesTermination(pid);
+  const bool caught = test::catchesSignal(pid, SIGTERM);
   ::kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
